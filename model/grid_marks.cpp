@@ -1,0 +1,34 @@
+#include "model/procedimientos.h"
+
+namespace orvane {
+
+namespace {
+
+// The ten bands of the time grid, in drawing order. A band's start tick is also its pen
+// colour. The order is not sorted by start: where bands share a position, the last one
+// drawn decides the colour that shows.
+struct GridBand {
+    std::int16_t start;
+    std::int16_t spacing;
+    std::int16_t count;
+};
+
+constexpr GridBand kGridBands[] = {
+    {0, 32, 21},   {32, 40, 16},  {112, 48, 12}, {232, 56, 8},  {152, 40, 13},
+    {256, 32, 13}, {256, 4, 19},  {328, 5, 19},  {418, 6, 19},  {526, 7, 19},
+};
+
+} // namespace
+
+void Procedimientos::drawGridMarks() const
+{
+    for (const GridBand &band : kGridBands) {
+        for (std::int16_t m = 0; m < band.count; m = add16(m, 1)) {
+            const std::int16_t x = add16(band.start, mul16(m, band.spacing));
+            if (x == Contador)
+                picture_.line(x, 0.0f, x, kScaleHeight, band.start);
+        }
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/numeric.h"
+#include "surface/surface.h"
+
+#include <array>
+#include <cstdint>
+
+namespace orvane {
+
+// The tempo figure model: the module state and the procedures that draw what falls due at
+// the current tick. Plain C++; it draws only through the Surface it is given.
+class Procedimientos {
+public:
+    explicit Procedimientos(Surface &picture) : picture_(picture) {}
+
+    // Module state, read by the model and written by the shell's handlers.
+    std::int16_t Contador = 0;
+    std::array<float, 5> Inicio{};
+    std::array<std::int16_t, 5> Lados{};
+    float Pi = 0.0f;
+
+    // The section tables and the single-precision Pi, as the load step sets them.
+    void fillTables();
+    static float singlePi();
+
+    // Everything due at Contador, in five stages: grid marks, frame, outline circles,
+    // nested polygons, late figures.
+    void Dibujar() const;
+
+    // A regular N-gon inscribed in the circle (X, Y, R), turned by Giro.
+    void Poligono(std::int16_t N, Real X, Real Y, Real R, float Tono, float Giro) const;
+    // The incircle of that N-gon, drawn three times 1 unit apart inward.
+    void Circulos(std::int16_t N, float X, float Y, Real R, float Tono) const;
+
+private:
+    void drawGridMarks() const;
+    void drawFrame() const;
+    void drawOutlineCircles() const;
+    // Returns Radio as the chain leaves it, for the late figures of the same call.
+    float drawNestedPolygons() const;
+    void drawLateFigures(float Radio) const;
+
+    Surface &picture_;
+};
+
+} // namespace orvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QRect>
+
+#include <cstdint>
+#include <span>
+
+namespace orvane {
+
+// The window as a table: one row per control, in the order the window holds them.
+// Positions are twips (15 to a pixel at 96 dots per inch).
+enum class ControlKind { Button, Timer, PictureBox, Line, Label, Image };
+enum class TextAlign { Left, Centre };
+
+struct ControlSpec {
+    const char *name;
+    ControlKind kind;
+    // Twips: left, top, width, height; for a line: x1, y1, x2, y2.
+    int a, b, c, d;
+    // A caption, or for an image the picture file in the program folder.
+    const char *text;
+    // Text or line colour: 0x00BBGGRR, or 0x800000nn for system colour nn.
+    std::uint32_t colour;
+    TextAlign align;
+    int tabIndex; // -1: takes no place in the tab order
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kClientWidthTwips = 15000;
+inline constexpr int kClientHeightTwips = 11505;
+inline constexpr std::uint32_t kLoadBackground = 0x00400040;
+inline constexpr int kTimerInterval = 189;
+
+std::span<const ControlSpec> windowControls();
+
+int twipsToPixels(int twips);
+QRect twipsRect(const ControlSpec &control);
+// 0x00BBGGRR, or a system colour taken from the application's palette.
+QColor windowsColour(std::uint32_t value, const QPalette &palette);
+
+} // namespace orvane

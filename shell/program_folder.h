@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// The file names the program uses, as its own literals: a backslash, then the name.
+inline constexpr const char *kRecordingWav = "\\orvane.wav";
+inline constexpr const char *kSilencerWav = "\\null.wav";
+
+// The folder that holds the executable, whatever the working directory.
+QString programFolder();
+
+// The program folder joined with a literal such as "\orvane.wav", with the platform's
+// separator in place of the literal's backslash.
+QString programFolderPath(const QString &folder, const QString &literal);
+
+} // namespace orvane

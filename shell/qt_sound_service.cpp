@@ -1,0 +1,24 @@
+#include "shell/qt_sound_service.h"
+
+#include <QUrl>
+
+namespace orvane {
+
+QtSoundService::~QtSoundService()
+{
+    delete current_;
+}
+
+void QtSoundService::play(const QString &path)
+{
+    // Replace whatever plays, even when the new file turns out to be missing.
+    if (current_) {
+        current_->stop();
+        current_->deleteLater();
+    }
+    current_ = new QSoundEffect;
+    current_->setSource(QUrl::fromLocalFile(path));
+    current_->play();
+}
+
+} // namespace orvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// "Play this WAV file asynchronously; a new call replaces a sound still playing." The call
+// returns at once, and a file that is missing or unplayable just leaves silence.
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    virtual void play(const QString &path) = 0;
+};
+
+// For the frame tool: the presentation without its sound.
+class SilentSound : public SoundService {
+public:
+    void play(const QString &) override {}
+};
+
+} // namespace orvane
