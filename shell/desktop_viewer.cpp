@@ -1,0 +1,110 @@
+#include "shell/desktop_viewer.h"
+
+#include "model/runtime_error.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace orvane {
+
+namespace {
+
+RuntimeError unknownMember(const QString &member)
+{
+    return RuntimeError(438, ("Object doesn't support this property or method: " + member).toStdString());
+}
+
+RuntimeError wrongArguments(const QString &member)
+{
+    return RuntimeError(450, ("Wrong number of arguments or invalid property assignment: " + member)
+                                 .toStdString());
+}
+
+class ViewerApplication : public AutomationObject {
+public:
+    void invoke(const QString &member, const QList<AutomationValue> &arguments) override
+    {
+        if (member == QLatin1String("Show")) {
+            if (!arguments.isEmpty())
+                throw wrongArguments(member);
+        } else if (member == QLatin1String("Maximize")) {
+            if (arguments.size() != 1 || !std::holds_alternative<bool>(arguments.front()))
+                throw wrongArguments(member);
+        } else {
+            throw unknownMember(member);
+        }
+    }
+};
+
+class ViewerDocument : public AutomationObject {
+public:
+    ViewerDocument(const QString &opener, const DesktopViewerRegistry::FailureHandler &failure)
+        : opener_(opener), failure_(failure)
+    {
+    }
+
+    void invoke(const QString &member, const QList<AutomationValue> &arguments) override
+    {
+        if (member != QLatin1String("Open"))
+            throw unknownMember(member);
+        if (arguments.size() != 2 || !std::holds_alternative<QString>(arguments[0]) ||
+            !std::holds_alternative<QString>(arguments[1]))
+            throw wrongArguments(member);
+        open(std::get<QString>(arguments[0]), std::get<QString>(arguments[1]));
+    }
+
+private:
+    void open(const QString &path, const QString &title)
+    {
+        const QString program = QStandardPaths::findExecutable(opener_);
+        if (program.isEmpty())
+            throw RuntimeError(429, ("No PDF viewer: the desktop opener " + opener_ + " is not installed")
+                                        .toStdString());
+        // The opener may live as long as the viewer it starts; it is never waited for, and
+        // left running when the program ends.
+        auto *process = new QProcess;
+        process->setProgram(program);
+        process->setArguments({path});
+        process->setStandardInputFile(QProcess::nullDevice());
+        const auto failure = failure_;
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, failure, title](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return;
+                             if (failure)
+                                 failure(title, process->errorString());
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failure, title](int code, QProcess::ExitStatus status) {
+                             if (failure && (status != QProcess::NormalExit || code != 0))
+                                 failure(title, status == QProcess::NormalExit
+                                                    ? QStringLiteral("the viewer ended with status %1").arg(code)
+                                                    : QStringLiteral("the viewer crashed"));
+                             process->deleteLater();
+                         });
+        process->start();
+    }
+
+    QString opener_;
+    DesktopViewerRegistry::FailureHandler failure_;
+};
+
+} // namespace
+
+DesktopViewerRegistry::DesktopViewerRegistry(QString opener)
+    : opener_(std::move(opener))
+{
+}
+
+std::unique_ptr<AutomationObject> DesktopViewerRegistry::createObject(const QString &progId)
+{
+    if (progId == QLatin1String("AcroExch.App"))
+        return std::make_unique<ViewerApplication>();
+    if (progId == QLatin1String("AcroExch.AVDoc"))
+        return std::make_unique<ViewerDocument>(opener_, failure_);
+    throw RuntimeError(429, ("ActiveX component can't create object: " + progId).toStdString());
+}
+
+} // namespace orvane

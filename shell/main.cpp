@@ -1,0 +1,31 @@
+#include "shell/desktop_viewer.h"
+#include "shell/principal.h"
+#include "shell/program_folder.h"
+#include "shell/qt_sound_service.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane"));
+
+    orvane::QtSoundService sound;
+    orvane::DesktopViewerRegistry viewer;
+    orvane::Principal window({&sound, &viewer, orvane::programFolder(), false, {}, {}, {}});
+    viewer.setFailureHandler([&window](const QString &document, const QString &reason) {
+        window.reportViewerFailure(document, reason);
+    });
+
+    window.load();
+    if (window.ended())
+        return EXIT_FAILURE;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "surface/raster_surface.h"
+
+#include <QFrame>
+
+namespace orvane {
+
+// Picture1: a sunken 2-pixel border around the 663 x 663 drawing surface. The surface keeps
+// its own backing image; this widget repaints only the part an operation changed.
+class PictureBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    RasterSurface &surface() { return surface_; }
+    const RasterSurface &surface() const { return surface_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    RasterSurface surface_;
+};
+
+} // namespace orvane

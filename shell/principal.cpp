@@ -1,0 +1,326 @@
+#include "shell/principal.h"
+
+#include "shell/caption.h"
+#include "shell/command_button.h"
+#include "shell/layout.h"
+#include "shell/program_folder.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+constexpr std::int16_t kLastTick = 652;
+constexpr std::int16_t kCaptionStep = 23;
+constexpr std::int16_t kCaptionPairOffset = 15000;
+constexpr const char *kSpanishDocument = "Quelvaria.pdf";
+constexpr const char *kEnglishDocument = "Quelvarish.pdf";
+
+QFont windowFont(bool bold)
+{
+    // 8.25 points at 96 dots per inch; the face falls back to a close sans where it is missing.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+void defaultFatal(const QString &handler, const RuntimeError &error)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("orvane"),
+                          QStringLiteral("Run-time error '%1':\n\n%2\n\n(in %3)")
+                              .arg(error.number())
+                              .arg(QString::fromStdString(error.what()), handler));
+}
+
+void defaultNotice(const QString &text)
+{
+    QMessageBox::warning(nullptr, QStringLiteral("orvane"), text);
+}
+
+} // namespace
+
+Principal::Principal(PrincipalServices services, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint)
+    , services_(std::move(services))
+    , background_(windowsColour(kLoadBackground, palette()))
+    , Picture1(new PictureBox(this))
+    , tee_(Picture1->surface())
+    , modulo_(tee_)
+{
+    Q_ASSERT(services_.sound && services_.automation);
+    if (!services_.fatal)
+        services_.fatal = defaultFatal;
+    if (!services_.notice)
+        services_.notice = defaultNotice;
+    if (!services_.end)
+        services_.end = [](int status) { QCoreApplication::exit(status); };
+
+    setObjectName(QStringLiteral("Principal"));
+    setWindowTitle(QStringLiteral("orvane"));
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    setFont(windowFont(false));
+    buildControls();
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(kTimerInterval);
+    if (!services_.manualClock)
+        connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
+}
+
+void Principal::buildControls()
+{
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const ControlSpec &spec : windowControls()) {
+        const QString name = QString::fromLatin1(spec.name);
+        const QString text = QString::fromUtf8(spec.text);
+        QWidget *widget = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Button: {
+            auto *button = new CommandButton(text, this);
+            button->setFont(windowFont(true));
+            // The focused button takes Enter itself; otherwise Enter means Reset.
+            button->setAutoDefault(true);
+            widget = button;
+            break;
+        }
+        case ControlKind::PictureBox:
+            widget = Picture1;
+            break;
+        case ControlKind::Label: {
+            widget = new Caption(text, spec.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
+                                 windowsColour(spec.colour, palette()), this);
+            break;
+        }
+        case ControlKind::Image: {
+            auto *image = new QLabel(this);
+            image->setScaledContents(true);
+            // A missing or unreadable picture leaves its box empty.
+            QImageReader reader(programFolderPath(services_.programFolder, text));
+            const QImage picture = reader.read();
+            if (!picture.isNull())
+                image->setPixmap(QPixmap::fromImage(picture));
+            widget = image;
+            break;
+        }
+        case ControlKind::Line:  // painted by the window itself
+        case ControlKind::Timer: // no visible presence
+            continue;
+        }
+        widget->setObjectName(name);
+        widget->setGeometry(twipsRect(spec));
+        if (spec.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(spec.tabIndex, widget);
+    }
+    std::sort(tabOrder.begin(), tabOrder.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    if (!tabOrder.empty())
+        tabOrder.front().second->setFocus();
+
+    Command1 = findChild<QPushButton *>(QStringLiteral("Command1"));
+    Command2 = findChild<QPushButton *>(QStringLiteral("Command2"));
+    Command3 = findChild<QPushButton *>(QStringLiteral("Command3"));
+    Command4 = findChild<QPushButton *>(QStringLiteral("Command4"));
+    Label1 = findChild<Caption *>(QStringLiteral("Label1"));
+    Label2 = findChild<Caption *>(QStringLiteral("Label2"));
+    Label3 = findChild<Caption *>(QStringLiteral("Label3"));
+    Label4 = findChild<Caption *>(QStringLiteral("Label4"));
+    connect(Command1, &QPushButton::clicked, this, &Principal::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Principal::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Principal::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Principal::Command4_Click);
+}
+
+template <typename Step> void Principal::guarded(const char *handler, Step &&step)
+{
+    if (ended_)
+        return;
+    // Nothing a handler raises may escape into the event loop: report it, then end.
+    try {
+        step();
+    } catch (const RuntimeError &error) {
+        ended_ = true;
+        Timer1.stop();
+        services_.fatal(QString::fromLatin1(handler), error);
+        services_.end(EXIT_FAILURE);
+    } catch (const std::exception &error) {
+        ended_ = true;
+        Timer1.stop();
+        services_.fatal(QString::fromLatin1(handler), RuntimeError(51, error.what()));
+        services_.end(EXIT_FAILURE);
+    }
+}
+
+void Principal::load()
+{
+    Form_Load();
+}
+
+void Principal::playSound(const char *literal)
+{
+    services_.sound->play(programFolderPath(services_.programFolder, QString::fromLatin1(literal)));
+}
+
+void Principal::Form_Load()
+{
+    guarded("Form_Load", [this] {
+        Picture1->surface().clear();
+        modulo_.fillTables();
+        modulo_.Pi = Procedimientos::singlePi();
+        modulo_.Contador = 0;
+        playSound(kRecordingWav);
+        modulo_.Dibujar();
+        Timer1.start();
+    });
+}
+
+void Principal::Timer1_Timer()
+{
+    guarded("Timer1_Timer", [this] {
+        if (modulo_.Contador == kLastTick) {
+            modulo_.Contador = 0;
+            Picture1->surface().clear();
+            playSound(kRecordingWav);
+        } else {
+            modulo_.Contador = add16(modulo_.Contador, 1);
+        }
+
+        const std::int16_t red = toInteger(Real(modulo_.Contador) / Real(3));
+        background_ = windowsColour(static_cast<std::uint16_t>(red), palette());
+        update();
+
+        const std::int16_t leading = mul16(kCaptionStep, modulo_.Contador);
+        const std::int16_t trailing = sub16(leading, kCaptionPairOffset);
+        setCaptionLeft(Label1, trailing);
+        setCaptionLeft(Label2, leading);
+        setCaptionLeft(Label3, leading);
+        setCaptionLeft(Label4, trailing);
+
+        modulo_.Dibujar();
+
+        // Last, so whatever it dispatches acts as if it came after this tick.
+        QCoreApplication::processEvents();
+    });
+}
+
+void Principal::setCaptionLeft(Caption *label, std::int16_t twips)
+{
+    label->move(twipsToPixels(twips), label->y());
+}
+
+void Principal::Command1_Click()
+{
+    guarded("Command1_Click", [this] {
+        modulo_.Contador = 0;
+        Picture1->surface().clear();
+        playSound(kSilencerWav);
+        playSound(kRecordingWav);
+        Timer1.start();
+    });
+}
+
+void Principal::Command2_Click()
+{
+    guarded("Command2_Click", [this] { openDocument(QString::fromLatin1(kSpanishDocument)); });
+}
+
+void Principal::Command3_Click()
+{
+    guarded("Command3_Click", [this] { openDocument(QString::fromLatin1(kEnglishDocument)); });
+}
+
+void Principal::openDocument(const QString &fileName)
+{
+    Timer1.stop();
+    playSound(kSilencerWav);
+
+    const QString path = programFolderPath(services_.programFolder, QLatin1Char('\\') + fileName);
+    if (!QFileInfo(path).isFile()) {
+        services_.notice(tr("The document %1 was not found.").arg(path));
+        return;
+    }
+    // A viewer that cannot be started is reported, and the presentation stays stopped.
+    try {
+        auto app = services_.automation->createObject(QStringLiteral("AcroExch.App"));
+        auto doc = services_.automation->createObject(QStringLiteral("AcroExch.AVDoc"));
+        doc->invoke(QStringLiteral("Open"), {path, fileName});
+        app->invoke(QStringLiteral("Show"), {});
+        app->invoke(QStringLiteral("Maximize"), {true});
+        doc.reset();
+        app.reset();
+    } catch (const RuntimeError &error) {
+        reportViewerFailure(fileName, QString::fromStdString(error.what()));
+    }
+}
+
+void Principal::reportViewerFailure(const QString &document, const QString &reason)
+{
+    services_.notice(tr("The document %1 could not be opened: %2").arg(document, reason));
+}
+
+void Principal::Command4_Click()
+{
+    guarded("Command4_Click", [this] { close(); });
+}
+
+void Principal::Form_Unload()
+{
+    guarded("Form_Unload", [this] {
+        playSound(kSilencerWav);
+        ended_ = true;
+        Timer1.stop();
+        services_.end(EXIT_SUCCESS);
+    });
+}
+
+void Principal::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void Principal::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), background_);
+    for (const ControlSpec &spec : windowControls()) {
+        if (spec.kind != ControlKind::Line)
+            continue;
+        painter.setPen(QPen(windowsColour(spec.colour, palette()), 0));
+        const QRect line = twipsRect(spec);
+        painter.drawLine(line.topLeft(), line.bottomRight());
+    }
+}
+
+void Principal::keyPressEvent(QKeyEvent *event)
+{
+    // Command1 is the default button (Enter), Command4 the cancel button (Escape).
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Command1->click();
+        return;
+    case Qt::Key_Escape:
+        Command4->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace orvane
