@@ -1,0 +1,98 @@
+// orvane-frame: stills of the presentation without a display. It runs the program's own
+// window, handlers and surface on Qt's offscreen platform, calling the handlers directly
+// and as fast as they run, with the sound muted.
+
+#include "shell/desktop_viewer.h"
+#include "shell/principal.h"
+#include "shell/program_folder.h"
+#include "surface/recording_surface.h"
+#include "tools/frame/frame_options.h"
+
+#include <QApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int fail(const QString &message, int status)
+{
+    std::fprintf(stderr, "orvane-frame: %s\n", qPrintable(message));
+    return status;
+}
+
+bool writePng(const QImage &image, const QString &path, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image) || !file.commit()) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // The tool's stderr carries its own one-line errors; Qt's chatter stays out of it.
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "orvane-frame: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(quietQt);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString error;
+    const auto options = orvane::parseFrameOptions(app.arguments().mid(1), error);
+    if (!options)
+        return fail(error, kUsageError);
+
+    orvane::SilentSound sound;
+    orvane::DesktopViewerRegistry viewer;
+    int failure = 0;
+    orvane::PrincipalServices services{&sound, &viewer, orvane::programFolder(), true, {}, {}, {}};
+    services.fatal = [&failure](const QString &handler, const orvane::RuntimeError &e) {
+        failure = fail(QStringLiteral("%1: run-time error %2: %3").arg(handler).arg(e.number()).arg(e.what()), 1);
+    };
+    services.notice = [](const QString &text) { fail(text, 0); };
+    services.end = [](int) {};
+    orvane::Principal window(std::move(services));
+
+    // The call of Dibujar at the tick asked for is the load step's (tick 0) or the last
+    // timer event's; only that one is recorded.
+    orvane::RecordingSurface recorder;
+    if (options->calls && options->tick == 0)
+        window.attachRecorder(&recorder);
+    window.load();
+    for (int tick = 1; tick <= options->tick && !window.ended(); ++tick) {
+        if (options->calls && tick == options->tick)
+            window.attachRecorder(&recorder);
+        window.Timer1_Timer();
+    }
+    if (failure)
+        return failure;
+
+    if (options->calls) {
+        for (const orvane::SurfaceCall &call : recorder.calls()) {
+            if (call.kind != orvane::SurfaceCall::Kind::Clear)
+                std::printf("%s\n", orvane::formatCall(call).c_str());
+        }
+        return 0;
+    }
+    const QImage image = options->window ? window.grab().toImage() : window.picture().surface().image();
+    if (!writePng(image, options->out, error))
+        return fail(error, kUsageError);
+    return 0;
+}
