@@ -1,0 +1,146 @@
+# Shared helpers of the end-to-end checks: a private X server, window manager and sound
+# server per test, the built program copied into a folder of the test's own, and screenshots.
+# Source it from a check; every helper fails the check loudly when its real part cannot run.
+
+set -euo pipefail
+
+: "${ORVANE_BUILD:?ORVANE_BUILD must name the build folder}"
+: "${ORVANE_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
+E2E_PIDS=()
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "-- $*"
+}
+
+require() {
+    local command
+    for command in "$@"; do
+        command -v "$command" >/dev/null || fail "needs '$command', which is not installed"
+    done
+}
+
+# Keeps a background process to be stopped when the check ends.
+track() {
+    E2E_PIDS+=("$1")
+}
+
+# A private X server on a free display, 1024 x 768 like the screen the window is made for.
+start_xvfb() {
+    require Xvfb xdpyinfo
+    local display
+    for display in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        track $!
+        export DISPLAY=":$display"
+        local i
+        for i in $(seq 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        fail "Xvfb did not start on :$display"
+    done
+    fail "no free X display"
+}
+
+start_wm() {
+    require openbox
+    openbox >"$WORK/openbox.log" 2>&1 &
+    track $!
+    sleep 0.5
+}
+
+# A private PulseAudio server whose only sink is a null sink; its monitor is what the
+# program plays. Exports PULSE_SERVER so the program (and parec) use it and nothing else.
+start_pulse() {
+    require pulseaudio pactl parec
+    mkdir -p "$WORK/pulse"
+    HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=false --disable-shm=yes \
+        -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=orvane_null rate=44100 channels=2" \
+        >"$WORK/pulse.log" 2>&1 &
+    track $!
+    export PULSE_SERVER="unix:$WORK/pulse/native"
+    local i
+    for i in $(seq 50); do
+        pactl info >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "PulseAudio did not start"
+}
+
+# Copies the program and whatever of its files the build made into folder $1.
+copy_program() {
+    local folder=$1 file
+    mkdir -p "$folder"
+    cp "$ORVANE_BUILD/orvane" "$folder/"
+    for file in portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf; do
+        [ -f "$ORVANE_BUILD/$file" ] && cp "$ORVANE_BUILD/$file" "$folder/"
+    done
+    return 0
+}
+
+# Starts a program in the background with its output in $WORK/program.log; sets PROGRAM_PID.
+start_program() {
+    "$@" >"$WORK/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    track "$PROGRAM_PID"
+}
+
+# Waits for the program's window to be mapped; prints its id.
+wait_for_window() {
+    require xdotool
+    local i id
+    for i in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^orvane$' 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the window did not appear"
+}
+
+screenshot() {
+    require import
+    import -window root "$1"
+}
+
+# The colour of one pixel as RRGGBB.
+pixel() {
+    convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
+}
+
+# Waits up to $2 seconds (default 5) for child process $1 to end and sets EXIT_STATUS.
+# Call it directly, not in a command substitution: only the starting shell can reap it.
+wait_exit() {
+    local pid=$1 limit=${2:-5} i
+    for i in $(seq $((limit * 20))); do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ]; then
+            EXIT_STATUS=0
+            wait "$pid" || EXIT_STATUS=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "process $pid still running after ${limit}s"
+}
