@@ -8,6 +8,27 @@
 
 namespace orvane {
 
+// One late figure group: the outlines it draws from its due tick on, largest radius first.
+struct FigureGroup {
+    std::int16_t dueFrom;
+    std::int16_t N;
+    Real X;
+    Real Y;
+    Real R;
+    float Tono;
+    float Giro;
+};
+
+// The late figures of one call, all derived from the chain's final radius: the row of
+// pentagon, hexagon and heptagon across the innermost circle, and the square beside them.
+struct LateFigures {
+    Real W;
+    Real RadioPentagono;
+    Real RadioHexagono;
+    Real RadioHeptagono;
+    std::array<FigureGroup, 4> groups; // in drawing order: square, pentagon, hexagon, heptagon
+};
+
 // The tempo figure model: the module state and the procedures that draw what falls due at
 // the current tick. Plain C++; it draws only through the Surface it is given.
 class Procedimientos {
@@ -32,6 +53,9 @@ public:
     void Poligono(std::int16_t N, Real X, Real Y, Real R, float Tono, float Giro) const;
     // The incircle of that N-gon, drawn three times 1 unit apart inward.
     void Circulos(std::int16_t N, float X, float Y, Real R, float Tono) const;
+
+    // The late figure geometry as Dibujar forms it from Radio on every call from tick 256 on.
+    LateFigures lateFigures(float Radio) const;
 
 private:
     void drawGridMarks() const;
