@@ -179,7 +179,7 @@ void Principal::playSound(const char *literal)
 void Principal::Form_Load()
 {
     guarded("Form_Load", [this] {
-        Picture1->surface().clear();
+        tee_.clear();
         modulo_.fillTables();
         modulo_.Pi = Procedimientos::singlePi();
         modulo_.Contador = 0;
@@ -194,7 +194,7 @@ void Principal::Timer1_Timer()
     guarded("Timer1_Timer", [this] {
         if (modulo_.Contador == kLastTick) {
             modulo_.Contador = 0;
-            Picture1->surface().clear();
+            tee_.clear();
             playSound(kRecordingWav);
         } else {
             modulo_.Contador = add16(modulo_.Contador, 1);
@@ -227,7 +227,7 @@ void Principal::Command1_Click()
 {
     guarded("Command1_Click", [this] {
         modulo_.Contador = 0;
-        Picture1->surface().clear();
+        tee_.clear();
         playSound(kSilencerWav);
         playSound(kRecordingWav);
         Timer1.start();

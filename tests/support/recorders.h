@@ -6,6 +6,7 @@
 #include "shell/automation.h"
 #include "shell/principal.h"
 #include "shell/sound_service.h"
+#include "support/qt_print.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,0 +1,173 @@
+#include "shell/caption.h"
+#include "support/recorders.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+// Sound starts and surface operations in one log, to see the order of a handler's steps.
+class StepLog : public SoundService, public Surface {
+public:
+    void play(const QString &path) override { steps << QStringLiteral("play ") + QFileInfo(path).fileName(); }
+    void clear() override { steps << QStringLiteral("clear"); }
+    void line(float x1, float, float, float, std::int32_t colour) override
+    {
+        steps << QStringLiteral("line x=%1 colour=%2").arg(x1).arg(colour);
+    }
+    void circle(float, float, float, std::int32_t) override { steps << QStringLiteral("circle"); }
+    QStringList steps;
+};
+
+class Clock : public WindowFixture {
+protected:
+    int captionLeft(const char *name) const
+    {
+        return window->findChild<Caption *>(QString::fromLatin1(name))->x();
+    }
+    std::array<int, 4> captionLefts() const
+    {
+        return {captionLeft("Label1"), captionLeft("Label2"), captionLeft("Label3"), captionLeft("Label4")};
+    }
+    QRgb background() const { return window->backgroundColour().rgb(); }
+    QImage drawing() const { return window->picture().surface().image(); }
+};
+
+TEST(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
+{
+    QTemporaryDir folder;
+    StepLog log;
+    RecordingAutomation automation;
+    Principal window({&log, &automation, folder.path(), true, {}, {}, {}});
+    window.attachRecorder(&log);
+    window.load();
+
+    ASSERT_GE(log.steps.size(), 3);
+    EXPECT_EQ(log.steps[0], QStringLiteral("clear"));
+    EXPECT_EQ(log.steps[1], QStringLiteral("play orvane.wav"));
+    EXPECT_EQ(log.steps[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(log.steps.count(QStringLiteral("clear")), 1);
+    EXPECT_EQ(window.modulo().Contador, 0);
+    EXPECT_TRUE(window.timer().isActive());
+    EXPECT_EQ(window.timer().interval(), 189);
+    EXPECT_EQ(window.timer().timerType(), Qt::PreciseTimer);
+}
+
+TEST_F(Clock, LoadPlaysTheRecordingFromTheProgramFolder)
+{
+    window->load();
+    EXPECT_EQ(sound.paths, QStringList{folder.filePath(QStringLiteral("orvane.wav"))});
+}
+
+TEST_F(Clock, LoadLeavesBackgroundAndCaptionsAtTheirLayoutValues)
+{
+    window->load();
+    EXPECT_EQ(background(), qRgb(64, 0, 64));
+    // Rest positions -17000, 0, 0 and -16000 twips.
+    EXPECT_EQ(captionLefts(), (std::array<int, 4>{-1133, 0, 0, -1067}));
+    EXPECT_TRUE(fatals.isEmpty());
+}
+
+struct TickCase {
+    int events;       // timer events after load
+    int red;          // background: pure red of this intensity
+    int trailingLeft; // Label1 and Label4, pixels
+    int leadingLeft;  // Label2 and Label3, pixels
+};
+
+class ClockTicks : public Clock, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(ClockTicks, SetBackgroundAndCaptionEdgesFromTheCounter)
+{
+    const TickCase &c = GetParam();
+    window->load();
+    ticks(c.events);
+    EXPECT_EQ(background(), qRgb(c.red, 0, 0));
+    EXPECT_EQ(captionLefts(), (std::array<int, 4>{c.trailingLeft, c.leadingLeft, c.leadingLeft, c.trailingLeft}));
+}
+
+// Edges in twips 23 C - 15000 and 23 C, at 15 twips to a pixel: C = 1 gives -14977 and 23,
+// C = 652 gives -4 and 14996; after the wrap C = 0 gives -15000 and 0.
+INSTANTIATE_TEST_SUITE_P(Counter, ClockTicks,
+                         ::testing::Values(TickCase{1, 0, -998, 2}, TickCase{2, 1, -997, 3},
+                                           TickCase{3, 1, -995, 5}, TickCase{4, 1, -994, 6},
+                                           TickCase{5, 2, -992, 8}, TickCase{652, 217, 0, 1000},
+                                           TickCase{653, 0, -1000, 0}));
+
+TEST_F(Clock, FirstEventDrawsTickOne)
+{
+    window->load();
+    RecordingSurface recorder;
+    window->attachRecorder(&recorder);
+    ticks(1);
+    EXPECT_EQ(window->modulo().Contador, 1);
+    for (const SurfaceCall &call : recorder.calls())
+        EXPECT_FALSE(call.kind == SurfaceCall::Kind::Line && call.v[0] == call.v[2] && call.v[1] == 0.0f &&
+                     call.v[3] == 3.0f)
+            << "tick 1 has no grid mark";
+}
+
+TEST(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
+{
+    QTemporaryDir folder;
+    StepLog log;
+    RecordingAutomation automation;
+    Principal window({&log, &automation, folder.path(), true, {}, {}, {}});
+    window.load();
+    for (int i = 0; i < 652; ++i)
+        window.Timer1_Timer();
+    ASSERT_EQ(window.modulo().Contador, 652);
+
+    window.attachRecorder(&log);
+    log.steps.clear();
+    window.Timer1_Timer();
+    EXPECT_EQ(window.modulo().Contador, 0);
+    ASSERT_GE(log.steps.size(), 3);
+    EXPECT_EQ(log.steps[0], QStringLiteral("clear"));
+    EXPECT_EQ(log.steps[1], QStringLiteral("play orvane.wav"));
+    EXPECT_EQ(log.steps[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(window.backgroundColour().rgb(), qRgb(0, 0, 0));
+
+    log.steps.clear();
+    window.Timer1_Timer();
+    EXPECT_EQ(window.modulo().Contador, 1);
+    EXPECT_FALSE(log.steps.contains(QStringLiteral("clear")));
+}
+
+TEST_F(Clock, OneCycleGivesBackTheDrawingOfLoadAndTwoCyclesTheStateOfOne)
+{
+    window->load();
+    const QImage afterLoad = drawing();
+    ticks(653);
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(drawing(), afterLoad);
+    const auto lefts = captionLefts();
+    const QRgb colour = background();
+
+    ticks(653);
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(drawing(), afterLoad);
+    EXPECT_EQ(captionLefts(), lefts);
+    EXPECT_EQ(background(), colour);
+    EXPECT_EQ(sound.names.count(QStringLiteral("orvane.wav")), 3);
+    EXPECT_TRUE(fatals.isEmpty());
+}
+
+TEST_F(Clock, CounterOverflowReachesTheErrorReportAndEndsTheProgram)
+{
+    window->load();
+    window->modulo().Contador = 32767;
+    ticks(1);
+    ASSERT_EQ(fatals.size(), 1);
+    EXPECT_TRUE(fatals[0].startsWith(QStringLiteral("Timer1_Timer: 6 Overflow"))) << qPrintable(fatals[0]);
+    EXPECT_EQ(endStatuses, QList<int>{EXIT_FAILURE});
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_TRUE(window->ended());
+
+    // Nothing runs once the program has ended.
+    ticks(1);
+    EXPECT_EQ(fatals.size(), 1);
+}
+
+} // namespace
+} // namespace orvane::testing

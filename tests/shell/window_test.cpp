@@ -1,0 +1,205 @@
+#include "shell/caption.h"
+#include "shell/picture_box.h"
+#include "support/recorders.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+using WindowLayout = WindowFixture;
+
+struct Placement {
+    const char *name;
+    QRect pixels;
+};
+
+// The window's controls at 15 twips to a pixel, as the layout table gives them.
+const Placement kPlacements[] = {
+    {"Command3", {16, 136, 56, 33}}, {"Command4", {16, 176, 56, 33}},
+    {"Command2", {16, 96, 56, 33}},  {"Command1", {9, 56, 71, 33}},
+    {"Picture1", {88, 32, 667, 667}}, {"Label9", {776, 296, 201, 25}},
+    {"Label8", {768, 264, 217, 33}}, {"Label7", {776, 664, 201, 25}},
+    {"Label6", {768, 632, 217, 33}}, {"Image2", {768, 408, 217, 217}},
+    {"Image1", {768, 40, 217, 217}}, {"Label5", {16, 8, 753, 17}},
+    {"Label4", {-1067, 745, 693, 17}}, {"Label3", {0, 745, 693, 17}},
+    {"Label1", {-1133, 728, 1000, 17}}, {"Label2", {0, 728, 989, 17}},
+};
+
+TEST_F(WindowLayout, IsAFramelessFixedWindowOfTheClientSize)
+{
+    EXPECT_EQ(window->size(), QSize(1000, 767));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(WindowLayout, PlacesEveryControlAtItsGeometry)
+{
+    for (const Placement &placement : kPlacements) {
+        const auto *widget = window->findChild<QWidget *>(QString::fromLatin1(placement.name));
+        ASSERT_NE(widget, nullptr) << placement.name;
+        EXPECT_EQ(widget->geometry(), placement.pixels) << placement.name;
+    }
+}
+
+TEST_F(WindowLayout, SurfaceHasA663PixelInteriorInsideATwoPixelSunkenBorder)
+{
+    const auto *picture = window->findChild<PictureBox *>(QStringLiteral("Picture1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->contentsRect(), QRect(2, 2, 663, 663));
+    EXPECT_EQ(picture->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(picture->surface().image().size(), QSize(663, 663));
+}
+
+TEST_F(WindowLayout, ButtonsCarryTheirCaptionsInBold)
+{
+    const std::pair<const char *, const char *> captions[] = {
+        {"Command1", "Reiniciar Reset"}, {"Command2", "? Español"},
+        {"Command3", "? English"},       {"Command4", "Salir Exit"}};
+    for (const auto &[name, caption] : captions) {
+        const auto *button = window->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(button->font().weight(), QFont::Bold) << name;
+    }
+}
+
+struct CaptionCase {
+    const char *name;
+    const char *text; // nullptr: checked by the prefix and suffix below
+    QRgb colour;      // 0: the palette's tooltip base
+    Qt::Alignment alignment;
+};
+
+TEST_F(WindowLayout, CaptionsCarryTheirTextsColoursAndAlignment)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    const QString english = QStringLiteral(
+        "Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.");
+    const CaptionCase cases[] = {
+        {"Label3", nullptr, 0, Qt::AlignLeft},
+        {"Label4", nullptr, 0, Qt::AlignLeft},
+        {"Label1", nullptr, 0, Qt::AlignLeft},
+        {"Label2", nullptr, 0, Qt::AlignLeft},
+        {"Label5",
+         "Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
+         "If you can't see the full view, increase your screen resolution to 1024x768.",
+         white, Qt::AlignLeft},
+        {"Label6", "Visión artística de este orvane matemático por Tobrin Quintrel", white, Qt::AlignHCenter},
+        {"Label7", "Tobrin Quintrel's artistic vision of this mathematical model", white, Qt::AlignHCenter},
+        {"Label8", "Dalvoro Quintrel's Velunara", white, Qt::AlignHCenter},
+        {"Label9", nullptr, white, Qt::AlignHCenter},
+    };
+    const QRgb tooltip = QApplication::palette().color(QPalette::ToolTipBase).rgb();
+    for (const CaptionCase &c : cases) {
+        const auto *caption = window->findChild<Caption *>(QString::fromLatin1(c.name));
+        ASSERT_NE(caption, nullptr) << c.name;
+        if (c.text) {
+            EXPECT_EQ(caption->text(), QString::fromUtf8(c.text)) << c.name;
+        }
+        EXPECT_EQ(caption->colour().rgb(), c.colour ? c.colour : tooltip) << c.name;
+        EXPECT_EQ(caption->alignment() & Qt::AlignHorizontal_Mask, c.alignment) << c.name;
+        EXPECT_EQ(caption->focusPolicy(), Qt::NoFocus) << c.name;
+    }
+
+    for (const char *name : {"Label3", "Label4"})
+        EXPECT_EQ(window->findChild<Caption *>(QString::fromLatin1(name))->text(), english) << name;
+
+    // The Spanish line: the credit, 19 spaces, the e-mail, 15 spaces, the web address,
+    // which Label9 shows alone.
+    const QString web = window->findChild<Caption *>(QStringLiteral("Label9"))->text();
+    const QString spanish = window->findChild<Caption *>(QStringLiteral("Label1"))->text();
+    EXPECT_EQ(window->findChild<Caption *>(QStringLiteral("Label2"))->text(), spanish);
+    const QString credit = QStringLiteral(
+        "Orvane matemático de tiempos para el 2do. movimiento de Velunara. Creado por Dalvoro Quintrel, Agosto 2001.");
+    ASSERT_TRUE(spanish.startsWith(credit + QString(19, QLatin1Char(' '))));
+    ASSERT_TRUE(spanish.endsWith(QString(15, QLatin1Char(' ')) + web));
+    const QString mail = spanish.mid(credit.size() + 19, spanish.size() - credit.size() - 19 - 15 - web.size());
+    EXPECT_TRUE(mail.endsWith(QLatin1String("@example.org"))) << qPrintable(mail);
+    EXPECT_FALSE(mail.contains(QLatin1Char(' ')));
+    EXPECT_TRUE(web.contains(QLatin1String("example.org")));
+}
+
+TEST_F(WindowLayout, CaptionsWrapAtSpacesAndShowOnlyTheLinesTheirHeightHolds)
+{
+    // Label6 is two lines high and its text needs two; Label5 holds one line of a longer text.
+    const auto *two = window->findChild<Caption *>(QStringLiteral("Label6"));
+    const QStringList lines = two->visibleLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ((lines[0] + lines[1]).simplified(), two->text().simplified());
+
+    const auto *notice = window->findChild<Caption *>(QStringLiteral("Label5"));
+    const QStringList shown = notice->visibleLines();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(notice->text().startsWith(shown[0]));
+    EXPECT_LT(shown[0].size(), notice->text().size());
+}
+
+TEST_F(WindowLayout, TabMovesThroughTheSurfaceAndButtonsInTabIndexOrder)
+{
+    const char *order[] = {"Picture1", "Command1", "Command2", "Command4", "Command3", "Picture1"};
+    QWidget *widget = window->findChild<QWidget *>(QStringLiteral("Picture1"));
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        widget = widget->nextInFocusChain();
+        while (widget->focusPolicy() == Qt::NoFocus)
+            widget = widget->nextInFocusChain();
+        EXPECT_EQ(widget->objectName(), QString::fromLatin1(order[i])) << "after " << order[i - 1];
+    }
+}
+
+TEST_F(WindowLayout, MissingPicturesLeaveTheirBoxesEmpty)
+{
+    // The fixture's program folder holds no pictures at all.
+    for (const char *name : {"Image1", "Image2"}) {
+        const auto *image = window->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->pixmap().isNull()) << name;
+    }
+}
+
+TEST(WindowPictures, AreStretchedTo217PixelsAndACorruptOneIsLeftOut)
+{
+    QTemporaryDir folder;
+    QImage cover(454, 436, QImage::Format_RGB32);
+    cover.fill(Qt::yellow);
+    ASSERT_TRUE(cover.save(folder.filePath(QStringLiteral("portada.jpg")), "JPEG"));
+    QFile corrupt(folder.filePath(QStringLiteral("pintura.jpg")));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("\xFF\xD8\xFF\xE0 not really a picture");
+    corrupt.close();
+
+    RecordingSound sound;
+    RecordingAutomation automation;
+    Principal window({&sound, &automation, folder.path(), true, {}, {}, {}});
+    const auto *image1 = window.findChild<QLabel *>(QStringLiteral("Image1"));
+    const auto *image2 = window.findChild<QLabel *>(QStringLiteral("Image2"));
+    EXPECT_EQ(image1->pixmap().size(), QSize(454, 436));
+    EXPECT_TRUE(image1->hasScaledContents());
+    EXPECT_EQ(image1->size(), QSize(217, 217));
+    EXPECT_TRUE(image2->pixmap().isNull());
+
+    const QImage shot = window.grab().toImage();
+    // The whole 217 x 217 box shows the picture, corner to corner.
+    for (const QPoint corner : {QPoint(768, 40), QPoint(984, 256), QPoint(876, 148)})
+        EXPECT_EQ(shot.pixelColor(corner).rgb() & 0xF0F0F0, qRgb(255, 255, 0) & 0xF0F0F0) << corner.x();
+}
+
+TEST_F(WindowLayout, PaintsTheLoadBackgroundAndTheGreyFrameLines)
+{
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(40, 400).rgb(), qRgb(64, 0, 64));
+    // Upper frame from (760, 32) to (992, 328), lower from (760, 400) to (992, 696).
+    const QPoint onLines[] = {{760, 32}, {992, 32}, {760, 328}, {992, 328}, {876, 32},
+                              {876, 328}, {760, 180}, {992, 180}, {760, 400}, {992, 696},
+                              {876, 400}, {876, 696}, {760, 550}, {992, 550}};
+    for (const QPoint point : onLines)
+        EXPECT_EQ(shot.pixelColor(point).rgb(), qRgb(128, 128, 128)) << point.x() << "," << point.y();
+    EXPECT_EQ(shot.pixelColor(759, 180).rgb(), qRgb(64, 0, 64));
+    EXPECT_EQ(shot.pixelColor(876, 364).rgb(), qRgb(64, 0, 64));
+}
+
+} // namespace
+} // namespace orvane::testing
