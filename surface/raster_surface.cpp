@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace orvane {
 
 namespace {
@@ -35,6 +37,20 @@ QPointF RasterSurface::toPixel(float x, float y)
     return {x * kLastPixel / kScaleWidth, y * kLastPixel / kScaleHeight};
 }
 
+// The aliased rasteriser fills the pixel a coordinate falls in; shifting by half a pixel
+// makes that the nearest pixel centre, so the scale's edges sit symmetrically and what lies
+// beyond them (the frame squares) is clipped on all four sides alike.
+static QPointF toRaster(QPointF pixel)
+{
+    return pixel + QPointF(0.5, 0.5);
+}
+
+// Segments start and end on the pixel nearest to each end point, both ends drawn.
+static QPoint nearestPixel(QPointF pixel)
+{
+    return {static_cast<int>(std::lround(pixel.x())), static_cast<int>(std::lround(pixel.y()))};
+}
+
 QColor RasterSurface::toColor(std::int32_t colour)
 {
     // 0x00BBGGRR; anything above the low 24 bits has no meaning on the screen.
@@ -53,7 +69,7 @@ void RasterSurface::line(float x1, float y1, float x2, float y2, std::int32_t co
     const QPointF b = toPixel(x2, y2);
     {
         QPainter painter(&image_);
-        preparePainter(painter, colour).drawLine(a, b);
+        preparePainter(painter, colour).drawLine(nearestPixel(a), nearestPixel(b));
     }
     changed(QRectF(a, b).normalized().toAlignedRect().adjusted(-1, -1, 2, 2));
 }
@@ -64,7 +80,7 @@ void RasterSurface::circle(float x, float y, float r, std::int32_t colour)
     const double radius = r * pixelsPerUnit();
     {
         QPainter painter(&image_);
-        preparePainter(painter, colour).drawEllipse(centre, radius, radius);
+        preparePainter(painter, colour).drawEllipse(toRaster(centre), radius, radius);
     }
     changed(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
                 .normalized()

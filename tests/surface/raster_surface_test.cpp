@@ -38,10 +38,11 @@ struct Corner {
 TEST_F(Raster, MapsTheUserScaleCornersAndCentreOntoTheInterior)
 {
     const Corner corners[] = {{0, 0, {0, 0}}, {652, 0, {662, 0}}, {0, 3, {0, 662}},
-                              {652, 3, {662, 662}}, {326, 1.5f, {331, 331}}};
+                              {652, 3, {662, 662}}, {0, 1.5f, {0, 331}}, {326, 0, {331, 0}}};
     for (const Corner &c : corners) {
         RasterSurface fresh;
-        fresh.line(c.x, c.y, c.x, c.y, 0x00FFFFFF);
+        // A line from the point to the centre starts in the point's own pixel.
+        fresh.line(c.x, c.y, 326, 1.5f, 0x00FFFFFF);
         EXPECT_EQ(fresh.image().pixel(c.pixel), qRgb(255, 255, 255)) << c.x << "," << c.y;
     }
 }
@@ -91,11 +92,21 @@ TEST_F(Raster, TheCircleOfRadius326TouchesAllFourEdgesAndIsRound)
     EXPECT_NEAR(right - left, 2 * 100 * 663.0 / 652, 2.0);
 }
 
-TEST_F(Raster, PointsOutsideTheInteriorAreClipped)
+TEST_F(Raster, WhatLiesJustOutsideTheScaleIsClippedOnAllFourSides)
 {
-    surface.line(-50, -1, 700, 5, 0x00FFFFFF);
-    surface.circle(326, 1.5f, 2000, 0x00FFFFFF);
-    EXPECT_EQ(surface.image().size(), QSize(663, 663));
+    // The innermost frame square's sides, 1/sqrt(2) units outside the edges.
+    const float out = 0.70710678f, outY = 3 * out / 652;
+    surface.line(-out, -outY, 652 + out, -outY, 0);
+    surface.line(652 + out, -outY, 652 + out, 3 + outY, 0);
+    surface.line(652 + out, 3 + outY, -out, 3 + outY, 0);
+    surface.line(-out, 3 + outY, -out, -outY, 0);
+    surface.circle(326, 1.5f, 2000, 0);
+    for (int i = 0; i < 663; ++i) {
+        ASSERT_EQ(at(i, 0), kBackground) << i;
+        ASSERT_EQ(at(i, 662), kBackground) << i;
+        ASSERT_EQ(at(0, i), kBackground) << i;
+        ASSERT_EQ(at(662, i), kBackground) << i;
+    }
 }
 
 TEST_F(Raster, LaterDrawingCoversEarlierDrawing)

@@ -1,0 +1,184 @@
+// The frame tool, run as users run it: arguments, exit status, the PNGs and call listings.
+
+#include "support/qt_print.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun frameTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ORVANE_BUILD_DIR "/orvane-frame"), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QImage frame(int tick, const QTemporaryDir &dir, bool window = false)
+{
+    const QString path = dir.filePath(QStringLiteral("tick%1%2.png").arg(tick).arg(window ? "w" : ""));
+    QStringList arguments{QStringLiteral("--tick"), QString::number(tick), QStringLiteral("--out"), path};
+    if (window)
+        arguments << QStringLiteral("--window");
+    const ToolRun run = frameTool(arguments);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    return QImage(path);
+}
+
+// The pixel column of user x: the scale maps 0 and 652 onto the centres of the first and
+// last columns.
+int column(double x)
+{
+    return static_cast<int>(std::lround(x * 662.0 / 652.0));
+}
+
+QRgb bgr(std::uint32_t colour)
+{
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+bool near(const QImage &image, int x, int y, QRgb colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
+                return true;
+    return false;
+}
+
+struct BadArguments {
+    QStringList arguments;
+    const char *complaint;
+};
+
+TEST(FrameTool, RefusesBadArgumentsWithOneLineAndStatusTwoAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("x.png"));
+    const BadArguments cases[] = {
+        {{}, "--tick"},
+        {{"--tick"}, "--tick"},
+        {{"--tick", "abc", "--out", out}, "abc"},
+        {{"--tick", "-1", "--out", out}, "-1"},
+        {{"--tick", "653", "--out", out}, "653"},
+        {{"--tick", "3.5", "--out", out}, "3.5"},
+        {{"--tick", "5"}, "--out"},
+        {{"--tick", "5", "--out"}, "--out"},
+        {{"--tick", "5", "--out", out, "--colour"}, "--colour"},
+        {{"--tick", "5", "--calls", "--out", out}, "--calls"},
+        {{"--tick", "5", "--out", dir.filePath(QStringLiteral("missing/x.png"))}, "missing/x.png"},
+    };
+    for (const BadArguments &c : cases) {
+        const ToolRun run = frameTool(c.arguments);
+        const QString args = c.arguments.join(QLatin1Char(' '));
+        EXPECT_EQ(run.status, 2) << args.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << args.toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.complaint))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(out)) << args.toStdString();
+    }
+}
+
+TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(frame(0, dir).size(), QSize(663, 663));
+    const QImage window = frame(652, dir, true);
+    ASSERT_EQ(window.size(), QSize(1000, 767));
+    // The background's red at tick 652 is round(652 / 3) = 217.
+    EXPECT_EQ(window.pixel(40, 400), qRgb(217, 0, 0));
+}
+
+TEST(FrameTool, AtTheLastTickEveryGridMarkShowsInTheColourThatWinsItsPosition)
+{
+    // Each band's marks, in table order; a later band drawn at the same position wins.
+    struct Band {
+        int start, spacing, count;
+    };
+    const Band bands[] = {{0, 32, 21},   {32, 40, 16},  {112, 48, 12}, {232, 56, 8}, {152, 40, 13},
+                          {256, 32, 13}, {256, 4, 19},  {328, 5, 19},  {418, 6, 19}, {526, 7, 19}};
+    std::map<int, std::vector<int>> drawn; // position -> colours in drawing order
+    for (const Band &band : bands)
+        for (int m = 0; m < band.count; ++m)
+            drawn[band.start + m * band.spacing].push_back(band.start);
+    ASSERT_EQ(drawn.size(), 103u);
+
+    QTemporaryDir dir;
+    const QImage image = frame(652, dir);
+    const auto count = [&image](int c, int colour) {
+        int hits = 0;
+        for (int y = 0; y < image.height(); ++y)
+            hits += image.pixel(c, y) == bgr(colour);
+        return hits;
+    };
+    for (const auto &[x, colours] : drawn) {
+        // Figures lie over the marks, and some run nearly upright for a while, so the mark's
+        // colour fills a good part of its column, not all of it; the colours it beat show
+        // nowhere (black excepted: the frame figures are black too).
+        const int c = column(x);
+        const int winner = colours.back();
+        EXPECT_GT(count(c, winner), image.height() / 3) << "mark at x = " << x << " in colour " << winner;
+        for (std::size_t i = 0; i + 1 < colours.size(); ++i)
+            if (colours[i] != 0 && colours[i] != winner) {
+                EXPECT_EQ(count(c, colours[i]), 0) << "beaten colour " << colours[i] << " at x = " << x;
+            }
+    }
+    // Between marks, the blue background.
+    EXPECT_EQ(image.pixel(column(1), 40), qRgb(0, 0, 112));
+}
+
+struct FigurePoint {
+    int tick;        // the tick the figure first appears
+    double x, y;     // a point on it, in user units
+    std::uint32_t colour;
+};
+
+TEST(FrameTool, FiguresAppearAtTheirTickInTheirColourAndStay)
+{
+    const FigurePoint points[] = {
+        {32, 652, 1.5, 823424},                     // section 1 pentagon, vertex 0
+        {256, 267.4384, 1.181525, 6587392},         // Cuadrado, between vertices 2 and 3
+        {328, 208.2778, 1.5, 8440096},              // Pentagono, vertex 0
+        {526, 443.7222, 1.5, 13535032},             // Heptagono, vertex 0
+    };
+    QTemporaryDir dir;
+    for (const FigurePoint &p : points) {
+        const int px = column(p.x);
+        const int py = static_cast<int>(std::lround(p.y * 662.0 / 3.0));
+        EXPECT_FALSE(near(frame(p.tick - 1, dir), px, py, bgr(p.colour))) << "before tick " << p.tick;
+        EXPECT_TRUE(near(frame(p.tick, dir), px, py, bgr(p.colour))) << "at tick " << p.tick;
+        EXPECT_TRUE(near(frame(652, dir), px, py, bgr(p.colour))) << "still at 652, from " << p.tick;
+    }
+    // The centre lies inside every figure and on none of them.
+    EXPECT_EQ(frame(652, dir).pixel(331, 331), qRgb(0, 0, 112));
+}
+
+TEST(FrameTool, ListsTheCallsOfOneTickInShortestRoundTripForm)
+{
+    const ToolRun run = frameTool({QStringLiteral("--tick"), QStringLiteral("232"), QStringLiteral("--calls")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("line 232 0 232 3 32"), QStringLiteral("line 232 0 232 3 232"),
+                                            QStringLiteral("line 232 0 232 3 152")}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("circle 326 1.5 327 0")));
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(QLatin1String("line ")) || line.startsWith(QLatin1String("circle ")))
+            << line.toStdString();
+}
+
+} // namespace
