@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct ColourCase {
     float Tono;
     std::int32_t colour;
 };
+
+void PrintTo(const ColourCase &c, std::ostream *os)
+{
+    *os << "Tono " << c.Tono;
+}
 
 class PenColour : public Primitives, public testing::WithParamInterface<ColourCase> {};
 
@@ -58,6 +64,17 @@ struct Vertex {
     double y;
 };
 
+// A vertical unit spans 652 / 3 horizontal ones on the screen, hence the tighter y tolerance.
+void expectEdge(const SurfaceCall &edge, Vertex from, Vertex to)
+{
+    SCOPED_TRACE(formatCall(edge));
+    EXPECT_EQ(edge.kind, SurfaceCall::Kind::Line);
+    EXPECT_NEAR(edge.v[0], from.x, 1e-4);
+    EXPECT_NEAR(edge.v[1], from.y, 1e-6);
+    EXPECT_NEAR(edge.v[2], to.x, 1e-4);
+    EXPECT_NEAR(edge.v[3], to.y, 1e-6);
+}
+
 TEST_F(Primitives, SquareTurnedByAQuarterPiHasVerticalAndHorizontalEdges)
 {
     model.Poligono(4, 326, 1.5, 326, 0, Procedimientos::singlePi() / 4);
@@ -66,14 +83,8 @@ TEST_F(Primitives, SquareTurnedByAQuarterPiHasVerticalAndHorizontalEdges)
         {556.516817, 2.560660}, {95.483183, 2.560660}, {95.483183, 0.439340}, {556.516817, 0.439340}};
     ASSERT_EQ(calls().size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        const SurfaceCall &edge = calls()[i];
-        SCOPED_TRACE(formatCall(edge));
-        EXPECT_EQ(edge.kind, SurfaceCall::Kind::Line);
-        EXPECT_EQ(edge.colour, 0);
-        EXPECT_NEAR(edge.v[0], vertices[i].x, 1e-4);
-        EXPECT_NEAR(edge.v[1], vertices[i].y, 1e-6);
-        EXPECT_NEAR(edge.v[2], vertices[(i + 1) % 4].x, 1e-4);
-        EXPECT_NEAR(edge.v[3], vertices[(i + 1) % 4].y, 1e-6);
+        expectEdge(calls()[i], vertices[i], vertices[(i + 1) % 4]);
+        EXPECT_EQ(calls()[i].colour, 0);
     }
 }
 
@@ -124,6 +135,11 @@ struct CirculosCase {
     double tolerance;
 };
 
+void PrintTo(const CirculosCase &c, std::ostream *os)
+{
+    *os << "N " << c.N << ", R " << c.R;
+}
+
 class Incircles : public Primitives, public testing::WithParamInterface<CirculosCase> {};
 
 TEST_P(Incircles, AreTheApothemAndTwoCirclesInsideIt)
@@ -157,13 +173,8 @@ TEST_F(Primitives, FewerThanThreeSidesAreDrawnAsComputed)
     const Vertex expected[][2] = {
         {{426, 1.5}, {426, 1.5}}, {{426, 1.5}, {226, 1.5}}, {{226, 1.5}, {426, 1.5}}};
     ASSERT_EQ(calls().size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(formatCall(calls()[i]));
-        EXPECT_NEAR(calls()[i].v[0], expected[i][0].x, 1e-4);
-        EXPECT_NEAR(calls()[i].v[1], expected[i][0].y, 1e-6);
-        EXPECT_NEAR(calls()[i].v[2], expected[i][1].x, 1e-4);
-        EXPECT_NEAR(calls()[i].v[3], expected[i][1].y, 1e-6);
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        expectEdge(calls()[i], expected[i][0], expected[i][1]);
 }
 
 struct FaultCase {
@@ -172,6 +183,11 @@ struct FaultCase {
     int number;
     std::size_t drawnBefore;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Faults : public Primitives, public testing::WithParamInterface<FaultCase> {};
 

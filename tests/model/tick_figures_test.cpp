@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,11 @@ struct TickCase {
     std::size_t circles;
 };
 
+void PrintTo(const TickCase &c, std::ostream *os)
+{
+    *os << "tick " << c.tick;
+}
+
 class CallsPerTick : public TickFigures, public testing::WithParamInterface<TickCase> {};
 
 TEST_P(CallsPerTick, FollowTheStageOrderWithWhatIsDue)
@@ -122,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{256, 4, 5, 1, 148, 19}, TickCase{327, 0, 5, 1, 144, 19},
                     TickCase{328, 2, 5, 2, 166, 19}, TickCase{417, 0, 5, 2, 164, 19},
                     TickCase{418, 2, 5, 3, 190, 19}, TickCase{525, 0, 5, 3, 188, 19},
-                    TickCase{526, 2, 5, 4, 218, 19}, TickCase{652, 1, 5, 4, 217, 19}));
+                    TickCase{526, 2, 5, 4, 218, 19}, TickCase{652, 1, 5, 4, 217, 19}),
+    [](const testing::TestParamInfo<TickCase> &info) {
+        return "Tick" + std::to_string(info.param.tick);
+    });
 
 TEST_F(TickFigures, FrameSquaresLieJustOutsideTheScale)
 {
