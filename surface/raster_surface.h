@@ -16,7 +16,8 @@ namespace orvane {
 // User units map onto pixel centres: x = 0 and x = 652 fall on the first and the last
 // column, y = 0 and y = 3 on the first and the last row, so marks and circles that touch the
 // edges of the scale stay visible there. Both axes have the same pixel size, so circles are
-// round on the screen.
+// round on the screen. Pixels are set directly: a tick draws a few hundred long outlines,
+// and a still of the last tick replays 653 of them.
 class RasterSurface : public Surface {
 public:
     static constexpr int kSide = 663;
@@ -37,9 +38,13 @@ public:
     static QColor toColor(std::int32_t colour);
 
 private:
+    void beginPixels();
+    void plot(int x, int y, QRgb rgb);
     void changed(const QRect &rect);
 
     QImage image_;
+    QRgb *pixels_ = nullptr;
+    int stride_ = 0;
     std::function<void(const QRect &)> changed_;
 };
 
