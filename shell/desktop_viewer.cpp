@@ -67,6 +67,9 @@ private:
         process->setProgram(program);
         process->setArguments({path});
         process->setStandardInputFile(QProcess::nullDevice());
+        // The viewer inherits the opener's output: pipes into this program would kill it with
+        // SIGPIPE once the program has ended, and fill memory while it runs.
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
         const auto failure = failure_;
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [process, failure, title](QProcess::ProcessError error) {

@@ -1,0 +1,427 @@
+#include "shell/caption.h"
+#include "support/recorders.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+const QRgb kSurfaceBlue = qRgb(0, 0, 112);
+
+void putStandInDocument(const QString &path)
+{
+    QFile document(path);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("%PDF-1.4\n%%EOF\n");
+}
+
+// What one press of a document button asks of the viewer, line by line.
+QStringList viewerSession(const QString &path, const QString &fileName)
+{
+    return {
+        QStringLiteral("create AcroExch.App"),
+        QStringLiteral("create AcroExch.AVDoc"),
+        QStringLiteral("AcroExch.AVDoc.Open(\"%1\", \"%2\")").arg(path, fileName),
+        QStringLiteral("AcroExch.App.Show()"),
+        QStringLiteral("AcroExch.App.Maximize(true)"),
+        QStringLiteral("release AcroExch.AVDoc"),
+        QStringLiteral("release AcroExch.App"),
+    };
+}
+
+// The window after load, with both documents beside it.
+class Commands : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"})
+            putStandInDocument(documentPath(name));
+        window->load();
+    }
+
+    QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+    QPushButton *button(const char *name) const
+    {
+        return window->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    std::array<int, 4> captionLefts() const
+    {
+        std::array<int, 4> lefts{};
+        const char *names[] = {"Label1", "Label2", "Label3", "Label4"};
+        for (std::size_t i = 0; i < lefts.size(); ++i)
+            lefts[i] = window->findChild<Caption *>(QString::fromLatin1(names[i]))->x();
+        return lefts;
+    }
+    QRgb background() const { return window->backgroundColour().rgb(); }
+    QImage drawing() const { return window->picture().surface().image(); }
+    // Pixels of the drawing surface that are not its background blue.
+    int drawnPixels() const
+    {
+        const QImage image = drawing();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixel(x, y) != kSurfaceBlue;
+        return drawn;
+    }
+    bool reported() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
+};
+
+struct DocumentCase {
+    const char *button;
+    const char *fileName;
+};
+
+class DocumentButton : public Commands, public ::testing::WithParamInterface<DocumentCase> {
+protected:
+    QString path() const { return documentPath(GetParam().fileName); }
+    QString fileName() const { return QString::fromLatin1(GetParam().fileName); }
+    void press() { button(GetParam().button)->click(); }
+};
+
+TEST_P(DocumentButton, DrivesTheViewerAndStopsThePresentationWhereItStood)
+{
+    ticks(40);
+    const QImage picture = drawing();
+    const QRgb colour = background();
+    const auto lefts = captionLefts();
+    const QStringList sounds = sound.names;
+
+    press();
+    EXPECT_EQ(automation.log, viewerSession(path(), fileName()));
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(sound.names, sounds + QStringList{QStringLiteral("null.wav")});
+    EXPECT_EQ(sound.paths.last(), folder.filePath(QStringLiteral("null.wav")));
+    EXPECT_EQ(window->modulo().Contador, 40);
+    EXPECT_EQ(drawing(), picture);
+    EXPECT_EQ(background(), colour);
+    EXPECT_EQ(captionLefts(), lefts);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(reported());
+}
+
+TEST_P(DocumentButton, ASecondPressCreatesNewObjectsAndOpensTheDocumentAgain)
+{
+    ticks(3);
+    press();
+    press();
+    EXPECT_EQ(automation.log, viewerSession(path(), fileName()) + viewerSession(path(), fileName()));
+    EXPECT_EQ(sound.names.mid(1), (QStringList{QStringLiteral("null.wav"), QStringLiteral("null.wav")}));
+    EXPECT_EQ(window->modulo().Contador, 3);
+    EXPECT_FALSE(window->timer().isActive());
+}
+
+TEST_P(DocumentButton, AMissingDocumentIsReportedByItsFullPathAndNoViewerIsCreated)
+{
+    ASSERT_TRUE(QFile::remove(path()));
+    ticks(40);
+    press();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(path())) << notices[0].toStdString();
+    EXPECT_TRUE(automation.log.isEmpty()) << automation.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(sound.names.last(), QStringLiteral("null.wav"));
+    EXPECT_EQ(window->modulo().Contador, 40);
+    EXPECT_FALSE(reported());
+}
+
+TEST_P(DocumentButton, AViewerThatCannotBeCreatedIsReportedAndResetStartsAgain)
+{
+    automation.createFailure = QStringLiteral("ActiveX component can't create object: AcroExch.App");
+    ticks(40);
+    press();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(fileName())) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(automation.createFailure)) << notices[0].toStdString();
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(window->modulo().Contador, 40);
+    EXPECT_FALSE(window->ended());
+    EXPECT_FALSE(reported());
+
+    button("Command1")->click();
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(window->modulo().Contador, 0);
+    ticks(1);
+    EXPECT_EQ(window->modulo().Contador, 1);
+    EXPECT_FALSE(reported());
+}
+
+INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentButton,
+                         ::testing::Values(DocumentCase{"Command2", "Quelvaria.pdf"},
+                                           DocumentCase{"Command3", "Quelvarish.pdf"}),
+                         [](const auto &info) { return std::string(info.param.button); });
+
+// Sound starts, clears, drawing, automation calls and notices in one log; sounds and clears
+// carry the clock as it stood when they happened, so the log shows each handler's order.
+class StepLog : public SoundService, public Surface, public AutomationRegistry {
+public:
+    void play(const QString &path) override { steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName()); }
+    void clear() override { steps() << stamped(QStringLiteral("clear")); }
+    void line(float, float, float, float, std::int32_t) override { steps() << QStringLiteral("draw"); }
+    void circle(float, float, float, std::int32_t) override { steps() << QStringLiteral("draw"); }
+    std::unique_ptr<AutomationObject> createObject(const QString &progId) override
+    {
+        return objects.createObject(progId);
+    }
+
+    QStringList &steps() { return objects.log; }
+    Principal *window = nullptr;
+
+private:
+    QString stamped(const QString &step) const
+    {
+        return step + QStringLiteral(" [Contador %1, Timer1 %2]")
+                          .arg(window->modulo().Contador)
+                          .arg(window->timer().isActive() ? QLatin1String("on") : QLatin1String("off"));
+    }
+
+    RecordingAutomation objects;
+};
+
+class CommandSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        PrincipalServices services{&log, &log, folder.path(), true, {}, {}, {}};
+        services.fatal = [this](const QString &handler, const RuntimeError &) { log.steps() << QStringLiteral("fatal in ") + handler; };
+        services.notice = [this](const QString &text) { log.steps() << QStringLiteral("notice: ") + text; };
+        services.end = [this](int status) { log.steps() << QStringLiteral("end %1").arg(status); };
+        window = std::make_unique<Principal>(std::move(services));
+        log.window = window.get();
+        window->attachRecorder(&log);
+        window->load();
+        for (int i = 0; i < 40; ++i)
+            window->Timer1_Timer();
+        log.steps().clear();
+    }
+
+    QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir folder;
+    StepLog log;
+    std::unique_ptr<Principal> window;
+};
+
+TEST_F(CommandSteps, ADocumentCommandStopsTheClockAndCutsTheRecordingBeforeTheViewer)
+{
+    const std::pair<void (Principal::*)(), const char *> commands[] = {
+        {&Principal::Command2_Click, "Quelvaria.pdf"}, {&Principal::Command3_Click, "Quelvarish.pdf"}};
+    for (const auto &[command, name] : commands) {
+        putStandInDocument(documentPath(name));
+        (window.get()->*command)();
+        EXPECT_EQ(log.steps(), QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 off]")} +
+                                   viewerSession(documentPath(name), QString::fromLatin1(name)));
+        log.steps().clear();
+    }
+}
+
+TEST_F(CommandSteps, AMissingDocumentIsReportedOnceTheClockAndTheRecordingAreStopped)
+{
+    window->Command3_Click();
+    ASSERT_EQ(log.steps().size(), 2) << log.steps().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.steps()[0], QStringLiteral("play null.wav [Contador 40, Timer1 off]"));
+    EXPECT_TRUE(log.steps()[1].startsWith(QStringLiteral("notice: ")));
+    EXPECT_TRUE(log.steps()[1].contains(documentPath("Quelvarish.pdf")));
+}
+
+TEST_F(CommandSteps, ResetZeroesTheCounterClearsRestartsTheRecordingAndOnlyThenStartsTheClock)
+{
+    // Running, the clock is on throughout; stopped by a document command, it comes on last.
+    for (const char *timer : {"on", "off"}) {
+        if (QLatin1String(timer) == QLatin1String("off")) {
+            window->Command2_Click();
+            log.steps().clear();
+        }
+        window->Command1_Click();
+        const QString stamp = QStringLiteral(" [Contador 0, Timer1 %1]").arg(QLatin1String(timer));
+        EXPECT_EQ(log.steps(), (QStringList{QStringLiteral("clear") + stamp, QStringLiteral("play null.wav") + stamp,
+                                            QStringLiteral("play orvane.wav") + stamp}))
+            << "Timer1 " << timer;
+        EXPECT_TRUE(window->timer().isActive());
+        log.steps().clear();
+    }
+}
+
+TEST_F(CommandSteps, UnloadCutsTheRecordingThenEndsWithStatusZero)
+{
+    window->Command4_Click();
+    EXPECT_EQ(log.steps(), (QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 on]"),
+                                        QStringLiteral("end 0")}));
+}
+
+using Reset = Commands;
+
+TEST_F(Reset, WhileRunningClearsAndRestartsAtOnceButLeavesBackgroundAndCaptionsToTheNextTick)
+{
+    ticks(100);
+    const QRgb colour = background();
+    const auto lefts = captionLefts();
+    ASSERT_GT(drawnPixels(), 0);
+
+    button("Command1")->click();
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(drawnPixels(), 0);
+    EXPECT_EQ(sound.names.mid(1), (QStringList{QStringLiteral("null.wav"), QStringLiteral("orvane.wav")}));
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(background(), colour);
+    EXPECT_EQ(captionLefts(), lefts);
+
+    // Tick 1: background 1/3 rounds to 0; captions at 23 - 15000 and 23 twips.
+    ticks(1);
+    EXPECT_EQ(window->modulo().Contador, 1);
+    EXPECT_EQ(background(), qRgb(0, 0, 0));
+    EXPECT_EQ(captionLefts(), (std::array<int, 4>{-998, 2, 2, -998}));
+    EXPECT_FALSE(reported());
+}
+
+TEST_F(Reset, AfterADocumentCommandStartsAgainFromTickZero)
+{
+    ticks(300);
+    button("Command3")->click();
+    ASSERT_FALSE(window->timer().isActive());
+    button("Command1")->click();
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(drawnPixels(), 0);
+    ticks(1);
+    EXPECT_EQ(window->modulo().Contador, 1);
+}
+
+bool isMark(const SurfaceCall &call, float x, std::int32_t colour)
+{
+    return call == SurfaceCall{SurfaceCall::Kind::Line, {x, 0.0f, x, 3.0f}, colour};
+}
+
+TEST_F(Reset, LeavesTheMarkAtZeroUndrawnUntilTheWrap)
+{
+    ticks(77);
+    button("Command1")->click();
+    RecordingSurface recorder;
+    window->attachRecorder(&recorder);
+
+    ticks(652);
+    ASSERT_EQ(window->modulo().Contador, 652);
+    const auto &cycle = recorder.calls();
+    EXPECT_TRUE(std::none_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isMark(c, 0.0f, 0); }));
+    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isMark(c, 652.0f, 526); }));
+
+    recorder.reset();
+    ticks(1);
+    ASSERT_EQ(window->modulo().Contador, 0);
+    ASSERT_GE(recorder.calls().size(), 2u);
+    EXPECT_EQ(recorder.calls()[0].kind, SurfaceCall::Kind::Clear);
+    EXPECT_TRUE(isMark(recorder.calls()[1], 0.0f, 0));
+    window->attachRecorder(nullptr);
+}
+
+using Yield = Commands;
+
+// The click is queued before the tick, so only the tick's own yield can deliver it.
+TEST_F(Yield, AResetClickedDuringTheTicksYieldActsAfterThatTick)
+{
+    ticks(14);
+    QMetaObject::invokeMethod(button("Command1"), &QPushButton::click, Qt::QueuedConnection);
+    window->Timer1_Timer();
+
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(drawnPixels(), 0);
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(sound.names.last(), QStringLiteral("orvane.wav"));
+    // Tick 15 set these: 15/3 = 5, and 345 - 15000 and 345 twips.
+    EXPECT_EQ(background(), qRgb(5, 0, 0));
+    EXPECT_EQ(captionLefts(), (std::array<int, 4>{-977, 23, 23, -977}));
+}
+
+TEST_F(Yield, ADocumentClickedDuringTheTicksYieldStopsTheClockAfterThatTick)
+{
+    ticks(14);
+    QMetaObject::invokeMethod(button("Command3"), &QPushButton::click, Qt::QueuedConnection);
+    window->Timer1_Timer();
+
+    EXPECT_EQ(window->modulo().Contador, 15);
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(automation.log, viewerSession(documentPath("Quelvarish.pdf"), QStringLiteral("Quelvarish.pdf")));
+    EXPECT_EQ(background(), qRgb(5, 0, 0));
+    EXPECT_EQ(captionLefts(), (std::array<int, 4>{-977, 23, 23, -977}));
+    EXPECT_GT(drawnPixels(), 0);
+}
+
+class Unload : public Commands {
+protected:
+    // A window of its own for each case, over empty recorders.
+    void startAfresh()
+    {
+        sound.names.clear();
+        sound.paths.clear();
+        automation.log.clear();
+        automation.createFailure.clear();
+        fatals.clear();
+        notices.clear();
+        endStatuses.clear();
+        SetUp();
+    }
+};
+
+TEST_F(Unload, CutsTheRecordingAndEndsWithStatusZeroWhateverTheState)
+{
+    const std::pair<const char *, std::function<void()>> states[] = {
+        {"running", [this] { ticks(200); }},
+        {"stopped by a document", [this] { ticks(200); button("Command2")->click(); }},
+        {"stopped with a viewer that failed",
+         [this] {
+             automation.createFailure = QStringLiteral("ActiveX component can't create object: AcroExch.App");
+             button("Command3")->click();
+         }},
+        {"right after Reset", [this] { ticks(20); button("Command1")->click(); }},
+        {"at the wrap", [this] { ticks(653); }},
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Exit", [this] { button("Command4")->click(); }},
+        {"closing the window", [this] { window->close(); }},
+    };
+    for (const auto &[state, enter] : states) {
+        for (const auto &[way, unload] : ways) {
+            startAfresh();
+            enter();
+            const qsizetype sounds = sound.names.size();
+            unload();
+            EXPECT_EQ(sound.names.size(), sounds + 1) << way << ", " << state;
+            EXPECT_EQ(sound.paths.last(), folder.filePath(QStringLiteral("null.wav"))) << way << ", " << state;
+            EXPECT_EQ(endStatuses, QList<int>{0}) << way << ", " << state;
+            EXPECT_TRUE(fatals.isEmpty()) << way << ", " << state;
+            EXPECT_TRUE(window->ended()) << way << ", " << state;
+            EXPECT_FALSE(window->timer().isActive()) << way << ", " << state;
+        }
+    }
+}
+
+TEST_F(Unload, HandlesNothingAfterwards)
+{
+    ticks(50);
+    window->show();
+    button("Command4")->click();
+    EXPECT_FALSE(window->isVisible());
+    const QStringList sounds = sound.names;
+
+    void (Principal::*handlers[])() = {&Principal::Timer1_Timer,   &Principal::Command1_Click,
+                                      &Principal::Command2_Click, &Principal::Command3_Click,
+                                      &Principal::Command4_Click, &Principal::Form_Unload};
+    for (auto handler : handlers)
+        (window.get()->*handler)();
+    EXPECT_EQ(window->modulo().Contador, 50);
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(sound.names, sounds);
+    EXPECT_TRUE(automation.log.isEmpty());
+    EXPECT_EQ(endStatuses, QList<int>{0});
+}
+
+} // namespace
+} // namespace orvane::testing

@@ -1,0 +1,368 @@
+#include "shell/desktop_viewer.h"
+#include "support/recorders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+// Runs the event loop until done() holds or ten seconds have passed.
+template <typename Done> bool waitFor(Done done)
+{
+    const QDeadlineTimer deadline(10000);
+    QEventLoop loop;
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return done();
+}
+
+// Ends the openers' QProcess objects that have finished, so each test leaves none behind.
+void collectFinishedOpeners()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A stand-in for the desktop opener: a shell script in a folder of its own.
+class FakeOpener {
+public:
+    // A script that writes its argument count and arguments, NUL-separated, to "record"
+    // once it is done with them, then runs the given lines.
+    static QByteArray recording(const QByteArray &then = {})
+    {
+        return QByteArrayLiteral("#!/bin/sh\n"
+                                 "cd \"$(dirname \"$0\")\"\n"
+                                 "printf '%s\\0' \"$#\" \"$@\" > record.part && mv record.part record\n") +
+               then;
+    }
+
+    explicit FakeOpener(const QByteArray &script = recording())
+    {
+        QFile out(path());
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(script);
+        out.close();
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString path() const { return dir_.filePath(QStringLiteral("opener")); }
+    QString file(const char *name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    bool recorded() const { return QFile::exists(file("record")); }
+
+    // The arguments the opener was started with, without the count.
+    QStringList arguments() const
+    {
+        QFile record(file("record"));
+        if (!record.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<no record>")};
+        QList<QByteArray> fields = record.readAll().split('\0');
+        fields.removeLast(); // after the final NUL
+        QStringList arguments;
+        for (const QByteArray &field : fields)
+            arguments << QString::fromUtf8(field);
+        if (arguments.isEmpty() || arguments.takeFirst().toInt() != arguments.size())
+            return {QStringLiteral("<torn record>")};
+        return arguments;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+using Arguments = QList<AutomationValue>;
+
+void openDocument(DesktopViewerRegistry &viewer, const QString &path, const QString &name)
+{
+    auto app = viewer.createObject(QStringLiteral("AcroExch.App"));
+    auto doc = viewer.createObject(QStringLiteral("AcroExch.AVDoc"));
+    doc->invoke(QStringLiteral("Open"), {path, name});
+    app->invoke(QStringLiteral("Show"), {});
+    app->invoke(QStringLiteral("Maximize"), {true});
+}
+
+// The message of the RuntimeError that step raises, or "" when it raises none.
+template <typename Step> std::string errorOf(Step &&step)
+{
+    try {
+        step();
+    } catch (const RuntimeError &error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(DesktopViewer, UnknownClassesAreErrorsThatNameThem)
+{
+    DesktopViewerRegistry viewer;
+    for (const char *progId : {"AcroExch.PDDoc", "AcroExch", "Orvane.Viewer"}) {
+        const std::string error = errorOf([&] { viewer.createObject(QString::fromLatin1(progId)); });
+        EXPECT_NE(error.find(progId), std::string::npos) << progId << ": " << error;
+    }
+}
+
+struct MemberCase {
+    const char *progId;
+    const char *member;
+    Arguments arguments;
+    bool accepted;
+};
+
+TEST(DesktopViewer, AnswersItsMembersAndNamesEveryOtherOneOrAWrongCall)
+{
+    const QString path = QStringLiteral("/nowhere/Quelvaria.pdf");
+    const QString name = QStringLiteral("Quelvaria.pdf");
+    const MemberCase cases[] = {
+        {"AcroExch.App", "Show", {}, true},
+        {"AcroExch.App", "Maximize", {true}, true},
+        {"AcroExch.App", "Maximize", {false}, true},
+        {"AcroExch.App", "Open", {path, name}, false},
+        {"AcroExch.App", "Close", {}, false},
+        {"AcroExch.App", "show", {}, false},
+        {"AcroExch.App", "Show", {true}, false},
+        {"AcroExch.App", "Maximize", {}, false},
+        {"AcroExch.App", "Maximize", {QStringLiteral("true")}, false},
+        {"AcroExch.AVDoc", "Show", {}, false},
+        {"AcroExch.AVDoc", "Maximize", {true}, false},
+        {"AcroExch.AVDoc", "Open", {path}, false},
+        {"AcroExch.AVDoc", "Open", {path, true}, false},
+        {"AcroExch.AVDoc", "Open", {path, name, name}, false},
+    };
+    // Nothing here may reach an opener.
+    const FakeOpener opener;
+    DesktopViewerRegistry viewer(opener.path());
+    for (const MemberCase &c : cases) {
+        auto object = viewer.createObject(QString::fromLatin1(c.progId));
+        const std::string error = errorOf([&] { object->invoke(QString::fromLatin1(c.member), c.arguments); });
+        const std::string call = std::string(c.progId) + "." + c.member + " with " +
+                                 std::to_string(c.arguments.size()) + " arguments";
+        if (c.accepted) {
+            EXPECT_EQ(error, "") << call;
+        } else {
+            EXPECT_NE(error.find(c.member), std::string::npos) << call << ": " << error;
+        }
+    }
+    EXPECT_FALSE(opener.recorded());
+}
+
+class DesktopViewerOpen : public ::testing::Test {
+protected:
+    void TearDown() override { collectFinishedOpeners(); }
+
+    void open(DesktopViewerRegistry &viewer, const QString &path)
+    {
+        openDocument(viewer, path, QFileInfo(path).fileName());
+    }
+
+    QTemporaryDir scratch;
+};
+
+TEST_F(DesktopViewerOpen, StartsTheOpenerWithThePlainFullPathAsItsOneArgument)
+{
+    // Every character a shell would act on, and letters outside ASCII.
+    const QString folders[] = {
+        QStringLiteral("/opt/orvane"),
+        QStringLiteral("/home/ana/my programs/orvane"),
+        QString::fromUtf8("/tmp/it's \"quoted\" $HOME; `id` $(touch pwned) & | * ? ~ < > \\ # !"),
+        QString::fromUtf8("/tmp/Música/Información/文档/ñandú"),
+        QStringLiteral("/tmp/tab\tand\nnewline"),
+        QStringLiteral("/tmp/-v --help"),
+    };
+    for (const QString &folder : folders) {
+        for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"}) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+            const FakeOpener opener;
+            DesktopViewerRegistry viewer(opener.path());
+            open(viewer, path);
+            ASSERT_TRUE(waitFor([&] { return opener.recorded(); })) << path.toStdString();
+            EXPECT_EQ(opener.arguments(), QStringList{path});
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+}
+
+TEST_F(DesktopViewerOpen, ReturnsWhileTheOpenerStillRuns)
+{
+    // The opener waits for a gate that the test opens only once Open has returned; an Open
+    // that waited for the opener would leave it to give up.
+    const FakeOpener opener(FakeOpener::recording(QByteArrayLiteral("i=0\n"
+                                              "while [ ! -e gate ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                              "if [ -e gate ]; then echo released; else echo gave up; fi > outcome\n")));
+    DesktopViewerRegistry viewer(opener.path());
+    open(viewer, scratch.filePath(QStringLiteral("Quelvaria.pdf")));
+
+    QFile gate(opener.file("gate"));
+    ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+    gate.close();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(opener.file("outcome")); }));
+    QFile outcome(opener.file("outcome"));
+    ASSERT_TRUE(outcome.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outcome.readAll().trimmed(), QByteArray("released"));
+}
+
+struct FailureCase {
+    const char *what;
+    QByteArray script;
+    const char *reasonHolds; // a part of the reason the handler is given, if any
+};
+
+TEST_F(DesktopViewerOpen, AnOpenerThatFailsReachesTheFailureHandlerWithTheDocument)
+{
+    const FailureCase cases[] = {
+        {"exits with status 3", "#!/bin/sh\nexit 3\n", "3"},
+        {"is killed", "#!/bin/sh\nkill -KILL $$\n", "crash"},
+        {"cannot be started", "#!/nonexistent/interpreter\n", nullptr},
+    };
+    for (const FailureCase &c : cases) {
+        const FakeOpener opener = FakeOpener(c.script);
+        DesktopViewerRegistry viewer(opener.path());
+        QList<std::pair<QString, QString>> failures;
+        viewer.setFailureHandler([&](const QString &document, const QString &reason) {
+            failures.append({document, reason});
+        });
+        openDocument(viewer, scratch.filePath(QStringLiteral("Quelvarish.pdf")), QStringLiteral("Quelvarish.pdf"));
+        ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); })) << "the opener " << c.what;
+        ASSERT_EQ(failures.size(), 1) << c.what;
+        EXPECT_EQ(failures[0].first, QStringLiteral("Quelvarish.pdf")) << c.what;
+        EXPECT_FALSE(failures[0].second.isEmpty()) << c.what;
+        if (c.reasonHolds) {
+            EXPECT_TRUE(failures[0].second.contains(QLatin1String(c.reasonHolds)))
+                << c.what << ": " << failures[0].second.toStdString();
+        }
+    }
+}
+
+TEST_F(DesktopViewerOpen, AnOpenerThatSucceedsIsNoFailure)
+{
+    const FakeOpener good;
+    const FakeOpener bad = FakeOpener("#!/bin/sh\nexit 1\n");
+    QStringList failed;
+    const auto handler = [&](const QString &document, const QString &) { failed << document; };
+    DesktopViewerRegistry goodViewer(good.path());
+    DesktopViewerRegistry badViewer(bad.path());
+    goodViewer.setFailureHandler(handler);
+    badViewer.setFailureHandler(handler);
+
+    openDocument(goodViewer, scratch.filePath(QStringLiteral("Quelvaria.pdf")), QStringLiteral("Quelvaria.pdf"));
+    ASSERT_TRUE(waitFor([&] { return good.recorded(); }));
+    openDocument(badViewer, scratch.filePath(QStringLiteral("Quelvarish.pdf")), QStringLiteral("Quelvarish.pdf"));
+    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(failed, QStringList{QStringLiteral("Quelvarish.pdf")});
+}
+
+TEST_F(DesktopViewerOpen, AMissingOpenerIsAnErrorOfOpenThatNamesIt)
+{
+    QFile plain(scratch.filePath(QStringLiteral("not-executable")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("#!/bin/sh\n");
+    plain.close();
+    const QString openers[] = {
+        scratch.filePath(QStringLiteral("no-such-opener")),
+        QStringLiteral("orvane-no-such-opener-on-path"),
+        plain.fileName(),
+    };
+    for (const QString &missing : openers) {
+        DesktopViewerRegistry viewer(missing);
+        bool failureReported = false;
+        viewer.setFailureHandler([&](const QString &, const QString &) { failureReported = true; });
+        auto doc = viewer.createObject(QStringLiteral("AcroExch.AVDoc"));
+        const std::string error = errorOf([&] {
+            doc->invoke(QStringLiteral("Open"), {scratch.filePath(QStringLiteral("Quelvaria.pdf")),
+                                                 QStringLiteral("Quelvaria.pdf")});
+        });
+        EXPECT_NE(error.find(missing.toStdString()), std::string::npos) << missing.toStdString() << ": " << error;
+        EXPECT_FALSE(failureReported) << "reported twice: " << missing.toStdString();
+    }
+}
+
+// The window over the desktop viewer itself, as the program wires the two together.
+class WindowWithDesktopViewer : public ::testing::Test {
+protected:
+    void start(const QString &opener)
+    {
+        window.reset();
+        viewer = std::make_unique<DesktopViewerRegistry>(opener);
+        PrincipalServices services{&sound, viewer.get(), folder.path(), true, {}, {}, {}};
+        services.fatal = [this](const QString &handler, const RuntimeError &error) {
+            fatals << handler + QStringLiteral(": ") + QString::fromStdString(error.what());
+        };
+        services.notice = [this](const QString &text) { notices << text; };
+        services.end = [this](int status) { endStatuses << status; };
+        window = std::make_unique<Principal>(std::move(services));
+        viewer->setFailureHandler([this](const QString &document, const QString &reason) {
+            window->reportViewerFailure(document, reason);
+        });
+        QFile document(folder.filePath(QStringLiteral("Quelvaria.pdf")));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4\n%%EOF\n");
+        document.close();
+        window->load();
+        for (int i = 0; i < 40; ++i)
+            window->Timer1_Timer();
+    }
+
+    void TearDown() override { collectFinishedOpeners(); }
+
+    QTemporaryDir folder;
+    RecordingSound sound;
+    std::unique_ptr<DesktopViewerRegistry> viewer;
+    std::unique_ptr<Principal> window;
+    QStringList fatals;
+    QStringList notices;
+    QList<int> endStatuses;
+};
+
+TEST_F(WindowWithDesktopViewer, HandsTheDocumentsFullPathToTheOpener)
+{
+    const FakeOpener opener;
+    start(opener.path());
+    window->Command2_Click();
+    ASSERT_TRUE(waitFor([&] { return opener.recorded(); }));
+    EXPECT_EQ(opener.arguments(), QStringList{folder.filePath(QStringLiteral("Quelvaria.pdf"))});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(window->timer().isActive());
+}
+
+TEST_F(WindowWithDesktopViewer, AViewerThatCannotBeStartedIsReportedAndThePresentationStaysStopped)
+{
+    const FakeOpener failing = FakeOpener("#!/bin/sh\nexit 3\n");
+    const struct {
+        const char *what;
+        QString opener;
+        const char *reasonHolds;
+    } cases[] = {
+        {"no opener", folder.filePath(QStringLiteral("missing/xdg-open")), "missing/xdg-open"},
+        {"an opener that fails", failing.path(), "3"},
+    };
+    for (const auto &c : cases) {
+        notices.clear();
+        start(c.opener);
+        window->Command2_Click();
+        ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); })) << c.what;
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices[0].contains(QLatin1String("Quelvaria.pdf"))) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(QLatin1String(c.reasonHolds))) << notices[0].toStdString();
+        EXPECT_FALSE(window->timer().isActive()) << c.what;
+        EXPECT_EQ(window->modulo().Contador, 40) << c.what;
+        EXPECT_FALSE(window->ended()) << c.what;
+        EXPECT_TRUE(fatals.isEmpty()) << c.what;
+        EXPECT_TRUE(endStatuses.isEmpty()) << c.what;
+
+        window->Command1_Click();
+        EXPECT_TRUE(window->timer().isActive()) << c.what;
+        EXPECT_EQ(window->modulo().Contador, 0) << c.what;
+    }
+}
+
+} // namespace
+} // namespace orvane::testing
