@@ -22,7 +22,8 @@ template <typename Visit> void Caption::layOut(Visit &&visit) const
     int shown = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width());
-        if (y + line.height() > height())
+        // A line shows when its letters fit; only its descenders may be cut off.
+        if (y + line.ascent() > height())
             break;
         line.setPosition(QPointF(0, y));
         y += line.height();

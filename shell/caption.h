@@ -5,7 +5,7 @@
 namespace orvane {
 
 // A transparent caption: its text wraps at spaces to the caption's width, and only the
-// lines that fit wholly inside its height are shown. It never resizes to fit its text.
+// lines whose letters fit inside its height are shown. It never resizes to fit its text.
 class Caption : public QWidget {
     Q_OBJECT
 public:
