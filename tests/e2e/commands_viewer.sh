@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The two document buttons through the desktop opener, as a user clicks them: a stand-in
+# xdg-open first on PATH records what it is given, in a program folder whose name holds
+# spaces, quotes, $, ; and letters outside ASCII. Then the faults the user is told about: no
+# opener at all, and a document missing from the folder. The messages are read back through
+# the accessibility bus.
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require xdotool xwininfo dbus-daemon gdbus
+
+# A private session bus carrying the AT-SPI bus, so the program's message texts can be read.
+start_accessibility() {
+    local launcher=/usr/libexec/at-spi-bus-launcher i
+    [ -x "$launcher" ] || fail "needs $launcher (package at-spi2-core)"
+    mkdir -p "$WORK/a11y"
+    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" \
+        dbus-daemon --session --nofork --address="unix:path=$WORK/a11y/session" >"$WORK/a11y/session.log" 2>&1 &
+    track $!
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/a11y/session"
+    for i in $(seq 50); do
+        [ -S "$WORK/a11y/session" ] && break
+        sleep 0.1
+    done
+    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" "$launcher" --launch-immediately >"$WORK/a11y/launcher.log" 2>&1 &
+    LAUNCHER_PID=$!
+    track "$LAUNCHER_PID"
+    for i in $(seq 50); do
+        A11Y_BUS=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+            --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p") || true
+        [ -n "$A11Y_BUS" ] && return 0
+        sleep 0.1
+    done
+    fail "the accessibility bus did not start"
+}
+
+# The launcher's own children (the accessibility bus and its registry) end with it.
+stop_accessibility() {
+    local pid
+    if [ -n "${LAUNCHER_PID:-}" ]; then
+        for pid in $(pgrep -P "$LAUNCHER_PID" 2>/dev/null); do
+            kill "$pid" 2>/dev/null || true
+        done
+    fi
+}
+trap 'stop_accessibility; e2e_cleanup' EXIT
+
+a11y() {
+    gdbus call --address "$A11Y_BUS" "$@"
+}
+
+# Every accessible name in the newest application's tree, one per line, as plain text.
+accessible_texts() {
+    local app
+    app=$(a11y --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
+        --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null | grep -o "':[0-9.]*'" | tail -n1 | tr -d "'") || true
+    [ -n "$app" ] && walk_accessible "$app" /org/a11y/atspi/accessible/root 0
+}
+
+walk_accessible() {
+    local app=$1 node=$2 depth=$3 child
+    a11y --dest "$app" --object-path "$node" --method org.freedesktop.DBus.Properties.Get \
+        org.a11y.atspi.Accessible Name 2>/dev/null |
+        sed -E "s/^\(<['\"]//; s/['\"]>,\)$//; s/\\\\(.)/\\1/g" || true
+    [ "$depth" -lt 5 ] || return 0
+    for child in $(a11y --dest "$app" --object-path "$node" --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null |
+        grep -o "/org/a11y/atspi/accessible/[0-9a-z]*"); do
+        walk_accessible "$app" "$child" $((depth + 1))
+    done
+}
+
+# Waits for a message holding every given text; prints the message.
+wait_for_message() {
+    local i texts text found
+    for i in $(seq 25); do
+        texts=$(accessible_texts)
+        found=$(printf '%s\n' "$texts" | grep -F -- "$1" || true)
+        for text in "${@:2}"; do
+            found=$(printf '%s\n' "$found" | grep -F -- "$text" || true)
+        done
+        if [ -n "$found" ]; then
+            printf '%s\n' "$found"
+            return 0
+        fi
+        sleep 0.2
+    done
+    printf '%s\n' "$texts" >&2
+    fail "no message holding: $*"
+}
+
+visible_windows() {
+    xdotool search --onlyvisible --name '^orvane$' 2>/dev/null | wc -l
+}
+
+# Window pixels of the buttons' centres.
+click() {
+    local x y
+    case $1 in
+        Reset) x=44 y=72 ;;
+        Spanish) x=44 y=112 ;;
+        English) x=44 y=152 ;;
+        Exit) x=44 y=192 ;;
+    esac
+    xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
+}
+
+# The background colour at a window pixel that no control covers.
+background() {
+    local geometry x y
+    geometry=$(xwininfo -id "$WINDOW")
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+    screenshot "$WORK/shot.png"
+    pixel "$WORK/shot.png" $((x + 40)) $((y + 400))
+}
+
+run_program() {
+    start_program env PATH="$1" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$FOLDER/orvane"
+    WINDOW=$(wait_for_window)
+}
+
+exit_program() {
+    click Exit
+    wait_exit "$PROGRAM_PID" 2
+    [ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the program with status $EXIT_STATUS"
+}
+
+# Arguments the stand-in opener recorded: each call's count and arguments, NUL-separated.
+wait_for_calls() {
+    local i
+    for i in $(seq 50); do
+        [ "$(tr -cd '\0' <"$RECORD" 2>/dev/null | wc -c)" -ge $(($1 * 2)) ] && return 0
+        sleep 0.1
+    done
+    fail "the opener was not called $1 times"
+}
+
+start_xvfb
+start_wm
+start_accessibility
+
+FOLDER="$WORK/it's \"my\" \$HOME; ñandú 文档 programs"
+copy_program "$FOLDER"
+FOLDER=$(cd "$FOLDER" && pwd -P)
+for document in Quelvaria.pdf Quelvarish.pdf; do
+    printf '%%PDF-1.4\n%%%%EOF\n' >"$FOLDER/$document"
+done
+
+mkdir -p "$WORK/bin" "$WORK/empty"
+RECORD="$WORK/bin/record"
+cat >"$WORK/bin/xdg-open" <<'EOF'
+#!/bin/sh
+printf '%s\0' "$#" "$@" >>"$(dirname "$0")/record"
+EOF
+chmod +x "$WORK/bin/xdg-open"
+
+note "each button hands its document's full path to xdg-open, as its one argument"
+run_program "$WORK/bin:$PATH"
+click Spanish
+wait_for_calls 1
+click English
+wait_for_calls 2
+printf '%s\0' 1 "$FOLDER/Quelvaria.pdf" 1 "$FOLDER/Quelvarish.pdf" >"$WORK/expected"
+cmp -s "$WORK/expected" "$RECORD" ||
+    fail "the opener was given: $(tr '\0' '|' <"$RECORD"), not: $(tr '\0' '|' <"$WORK/expected")"
+[ "$(visible_windows)" -eq 1 ] || fail "a message appeared although the opener started"
+exit_program
+
+note "with no opener on PATH a message names the document and the opener, and the program stays stopped"
+rm -f "$RECORD"
+run_program "$WORK/empty"
+sleep 1
+click Spanish
+wait_for_message "Quelvaria.pdf" "xdg-open" >/dev/null
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+stopped=$(background)
+sleep 1
+[ "$(background)" = "$stopped" ] || fail "the clock went on after the document command"
+xdotool key --clearmodifiers Return
+for i in $(seq 25); do
+    [ "$(visible_windows)" -eq 1 ] && break
+    sleep 0.2
+done
+[ "$(visible_windows)" -eq 1 ] || fail "the message did not close"
+click Reset
+sleep 0.5
+restarted=$(background)
+sleep 1.5
+[ "$(background)" != "$restarted" ] || fail "Reset did not start the clock again"
+exit_program
+
+note "with a document missing its message gives the full path, and the opener is not called"
+rm "$FOLDER/Quelvarish.pdf"
+run_program "$WORK/bin:$PATH"
+click English
+wait_for_message "$FOLDER/Quelvarish.pdf" >/dev/null
+[ ! -e "$RECORD" ] || fail "the opener was called for a missing document: $(tr '\0' '|' <"$RECORD")"
+xdotool key --clearmodifiers Return
+click Spanish
+wait_for_calls 1
+printf '%s\0' 1 "$FOLDER/Quelvaria.pdf" >"$WORK/expected"
+cmp -s "$WORK/expected" "$RECORD" || fail "the opener was given: $(tr '\0' '|' <"$RECORD")"
+exit_program
+
+echo "PASS: commands_viewer"
