@@ -1,0 +1,64 @@
+#include "assets/generator/asset_catalogue.h"
+
+#include "assets/generator/abstract_painting.h"
+#include "assets/generator/app_icon.h"
+#include "assets/generator/asset_error.h"
+#include "assets/generator/cover_picture.h"
+#include "assets/generator/jpeg_encoding.h"
+#include "assets/generator/pdf_document.h"
+#include "assets/generator/recording.h"
+#include "assets/generator/wav_encoding.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace orvane::assets {
+
+namespace {
+
+// Close to the sizes of the pictures the window was made for, with the texture intact.
+constexpr int kJpegQuality = 88;
+
+QString documentSource(const QString &name)
+{
+    QFile file(QStringLiteral(":/documents/%1").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AssetError(QStringLiteral("no text source %1").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+struct ProgramFile {
+    const char *name;
+    std::function<QByteArray()> make;
+};
+
+const ProgramFile kProgramFiles[] = {
+    {"portada.jpg", [] { return baselineJpeg(paintCover(), kJpegQuality); }},
+    {"pintura.jpg", [] { return baselineJpeg(paintAbstractPainting(), kJpegQuality); }},
+    {"orvane.wav", [] { return pcm16MonoWav(synthesiseRecording(scoreFromModel()), kSampleRate); }},
+    {"null.wav", [] { return pcm16MonoWav(silence(), kSampleRate); }},
+    {"Quelvaria.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvaria.md"))); }},
+    {"Quelvarish.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvarish.md"))); }},
+};
+
+} // namespace
+
+QByteArray makeAsset(const QString &name)
+{
+    for (const ProgramFile &file : kProgramFiles) {
+        if (name == QLatin1String(file.name))
+            return file.make();
+    }
+    static const QRegularExpression icon(QStringLiteral("^hicolor/(\\d+)x\\1/apps/orvane\\.png$"));
+    const QRegularExpressionMatch match = icon.match(name);
+    if (match.hasMatch()) {
+        const int size = match.captured(1).toInt();
+        if (size >= 16 && size <= 1024)
+            return appIconPng(size);
+    }
+    throw AssetError(QStringLiteral("unknown file %1").arg(name));
+}
+
+} // namespace orvane::assets

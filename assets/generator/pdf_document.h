@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvane::assets {
+
+// An explanatory document on A4 pages, from Markdown in which an image named "tick-N" is the
+// model's figure as it stands at tick N. Its title is its first heading. The text stays text
+// in the PDF, so it can be searched and selected.
+QByteArray renderDocument(const QString &markdown);
+
+} // namespace orvane::assets

@@ -1,0 +1,117 @@
+#include "built_files.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<double> numbersIn(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("\\d+\\.\\d+"));
+    std::vector<double> numbers;
+    for (const QRegularExpressionMatch &m : number.globalMatch(text))
+        numbers.push_back(m.captured().toDouble());
+    return numbers;
+}
+
+struct DocumentCase {
+    const char *name;
+    std::vector<const char *> phrases; // in the document's own language
+    std::vector<const char *> foreign; // phrases of the other language, absent here
+};
+
+void PrintTo(const DocumentCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Document : public testing::TestWithParam<DocumentCase> {
+protected:
+    QString path() const { return builtPath(QString::fromLatin1(GetParam().name)); }
+    QString text() const
+    {
+        const QStringList arguments = {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path(), QStringLiteral("-")};
+        return run(QStringLiteral("pdftotext"), arguments);
+    }
+};
+
+TEST_P(Document, HasThreeToEightA4Pages)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path()});
+    ASSERT_FALSE(info.isEmpty()) << "pdfinfo cannot read " << GetParam().name;
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_GE(pages.captured(1).toInt(), 3);
+    EXPECT_LE(pages.captured(1).toInt(), 8);
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << qPrintable(info);
+}
+
+// The figures the documents explain, each somewhere in the text to two decimals: the chain's
+// final radius, W, the three derived radii and their common side.
+TEST_P(Document, GivesTheKeyFiguresAsText)
+{
+    const std::vector<double> numbers = numbersIn(text());
+    ASSERT_FALSE(numbers.empty()) << "no selectable text";
+    for (double figure : {117.72, 6.42, 36.67, 43.11, 49.68, 123.417}) {
+        const bool found = std::any_of(numbers.begin(), numbers.end(),
+                                       [figure](double n) { return std::fabs(n - figure) < 0.005; });
+        EXPECT_TRUE(found) << "missing " << figure;
+    }
+}
+
+// The clock, the section starts, the colour constant and the late thresholds.
+TEST_P(Document, ExplainsTheClockSectionsAndColours)
+{
+    const QString t = text();
+    for (const char *value : {"653", "189", "25732", "32", "112", "152", "232", "256", "328", "418", "526", "217",
+                              "159", "103", "117.72217559814453"}) {
+        const QString escaped = QRegularExpression::escape(QString::fromLatin1(value));
+        const QRegularExpression word(QStringLiteral("(?<![\\d.])%1(?![\\d])").arg(escaped));
+        EXPECT_TRUE(t.contains(word)) << "missing " << value;
+    }
+}
+
+TEST_P(Document, IsWrittenInItsLanguage)
+{
+    const QString t = text().simplified();
+    for (const char *phrase : GetParam().phrases)
+        EXPECT_TRUE(t.contains(QString::fromUtf8(phrase), Qt::CaseInsensitive)) << "missing \"" << phrase << '"';
+    for (const char *phrase : GetParam().foreign)
+        EXPECT_FALSE(t.contains(QString::fromUtf8(phrase), Qt::CaseInsensitive)) << "foreign \"" << phrase << '"';
+}
+
+// Figures of the model are pictures in the page, several of them.
+TEST_P(Document, CarriesFiguresOfTheModel)
+{
+    const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path()});
+    const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2); // past the header
+    EXPECT_GE(rows.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BesideTheProgram, Document,
+    testing::Values(DocumentCase{"Quelvaria.pdf",
+                                 {"círculo inscrito", "la rejilla de tiempo", "sección", "radio circunscrito", "tic"},
+                                 {"incircle", "the time grid", "circumradius"}},
+                    DocumentCase{"Quelvarish.pdf",
+                                 {"incircle", "the time grid", "section", "circumradius", "tick"},
+                                 {"círculo inscrito", "la rejilla de tiempo", "radio circunscrito"}}),
+    [](const auto &info) { return baseName(info.param.name); });
+
+} // namespace

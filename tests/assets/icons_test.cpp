@@ -1,0 +1,52 @@
+#include "built_files.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString iconPath(int size)
+{
+    return builtPath(QStringLiteral("assets/icons/hicolor/%1x%1/apps/orvane.png").arg(size));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
+           std::abs(a.blue() - b.blue()) < tolerance;
+}
+
+class Icon : public testing::TestWithParam<int> {};
+
+TEST_P(Icon, IsASquarePngOfItsSize)
+{
+    const QImage icon(iconPath(GetParam()), "png");
+    ASSERT_FALSE(icon.isNull()) << qPrintable(iconPath(GetParam()));
+    EXPECT_EQ(icon.size(), QSize(GetParam(), GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Icon, testing::Values(16, 32, 48, 64, 128, 256, 512));
+
+// The icon is the figure at the last tick: the surface's blue ground, with the heptagon
+// group, which only that late part of the cycle draws, in its pen colour (56, 135, 206).
+TEST(IconFigure, ShowsTheCompleteFigure)
+{
+    const QImage icon(iconPath(512), "png");
+    ASSERT_FALSE(icon.isNull());
+    int ground = 0;
+    int heptagon = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            ground += near(c, QColor(0, 0, 112), 16) ? 1 : 0;
+            heptagon += near(c, QColor(56, 135, 206), 20) ? 1 : 0;
+        }
+    }
+    const int pixels = icon.width() * icon.height();
+    EXPECT_GT(ground, pixels / 3);
+    EXPECT_GT(heptagon, 200);
+}
+
+} // namespace
