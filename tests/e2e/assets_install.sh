@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` under a prefix with a space in it lays out the
+# program folder, the launcher, the desktop entry and the icons; the launcher, started from
+# elsewhere, runs the program in its folder, which shows both pictures in their frames and
+# plays the recording.
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require cmake convert compare parec sox
+
+PREFIX="$WORK/install prefix"
+cmake --install "$ORVANE_BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 5 "$WORK/install.log")"
+
+FOLDER="$PREFIX/lib/orvane"
+[ -x "$FOLDER/orvane" ] || fail "no program in $FOLDER"
+for file in portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf; do
+    cmp -s "$ORVANE_BUILD/$file" "$FOLDER/$file" || fail "$file is not installed beside the program as built"
+done
+[ -x "$PREFIX/bin/orvane" ] || fail "no launcher in $PREFIX/bin"
+
+ENTRY="$PREFIX/share/applications/orvane.desktop"
+[ -f "$ENTRY" ] || fail "no desktop entry"
+grep -qx 'Type=Application' "$ENTRY" || fail "the desktop entry is not an application"
+grep -qx 'Icon=orvane' "$ENTRY" || fail "the desktop entry names no icon"
+# The launcher's path in double quotes, so that the space in the prefix survives.
+grep -qxF "Exec=\"$PREFIX/bin/orvane\"" "$ENTRY" || fail "Exec does not name the launcher: $(grep '^Exec=' "$ENTRY")"
+for size in 16 32 48 256; do
+    icon="$PREFIX/share/icons/hicolor/${size}x$size/apps/orvane.png"
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || fail "no ${size}x$size icon"
+done
+note "installed under '$PREFIX'"
+
+start_xvfb
+start_wm
+start_pulse
+parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &
+recorder=$!
+track "$recorder"
+# Started from another folder, as a menu would start it.
+cd /
+start_program "$PREFIX/bin/orvane"
+cd - >/dev/null
+window=$(wait_for_window)
+sleep 3
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+screenshot "$WORK/shot.png"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the installed program ended by itself"
+
+read -r x y < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+# Each picture squeezed into its 217 x 217 frame, as the window shows it: the region on the
+# screen must match the picture itself, and not the other one.
+region_error() {
+    local left=$1 top=$2 picture=$3
+    convert "$WORK/shot.png" -crop "217x217+$((x + left))+$((y + top))" +repage "$WORK/region.png"
+    convert "$FOLDER/$picture" -resize '217x217!' "$WORK/expected.png"
+    # compare reports a difference with exit status 1; the figure itself is what counts.
+    { compare -metric RMSE "$WORK/region.png" "$WORK/expected.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+}
+for frame in "40 portada.jpg pintura.jpg" "408 pintura.jpg portada.jpg"; do
+    read -r top picture other <<<"$frame"
+    own=$(region_error 768 "$top" "$picture")
+    wrong=$(region_error 768 "$top" "$other")
+    note "frame at y=$top: difference $own from $picture, $wrong from $other"
+    awk -v e="$own" 'BEGIN{exit !(e < 0.08)}' || fail "the frame at y=$top does not show $picture"
+    awk -v e="$own" -v w="$wrong" 'BEGIN{exit !(e * 2 < w)}' || fail "the frame at y=$top is as close to $other"
+done
+
+# The recording, heard on the null sink, about as loud as its own first seconds.
+heard=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/heard.raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')
+own=$(sox "$FOLDER/orvane.wav" -n trim 0 3 stat 2>&1 | awk '/RMS +amplitude/{print $3}')
+note "heard RMS $heard; the recording's first seconds have $own"
+awk -v h="$heard" -v o="$own" 'BEGIN{exit !(h > o / 4 && h < o * 4)}' || fail "the recording was not heard"
+
+xdotool mousemove --window "$window" 44 192 click 1
+wait_exit "$PROGRAM_PID" 2
+[ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the installed program with status $EXIT_STATUS"
+note "ok"
