@@ -2,8 +2,8 @@
 # The two document buttons through the desktop opener, as a user clicks them: a stand-in
 # xdg-open first on PATH records what it is given, in a program folder whose name holds
 # spaces, quotes, $, ; and letters outside ASCII. Then the faults the user is told about: no
-# opener at all, and a document missing from the folder. The messages are read back through
-# the accessibility bus.
+# opener at all, a document missing from the folder, and an opener that fails. The messages
+# are read back through the accessibility bus.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool xwininfo dbus-daemon gdbus
@@ -113,6 +113,26 @@ background() {
     pixel "$WORK/shot.png" $((x + 40)) $((y + 400))
 }
 
+dismiss_message() {
+    local i
+    xdotool key --clearmodifiers Return
+    for i in $(seq 25); do
+        [ "$(visible_windows)" -eq 1 ] && return 0
+        sleep 0.2
+    done
+    fail "the message did not close"
+}
+
+# Reset after a document command: the background moves again as the ticks go by.
+reset_restarts_the_clock() {
+    local restarted
+    click Reset
+    sleep 0.5
+    restarted=$(background)
+    sleep 1.5
+    [ "$(background)" != "$restarted" ] || fail "Reset did not start the clock again"
+}
+
 run_program() {
     start_program env PATH="$1" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$FOLDER/orvane"
     WINDOW=$(wait_for_window)
@@ -175,17 +195,8 @@ kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 stopped=$(background)
 sleep 1
 [ "$(background)" = "$stopped" ] || fail "the clock went on after the document command"
-xdotool key --clearmodifiers Return
-for i in $(seq 25); do
-    [ "$(visible_windows)" -eq 1 ] && break
-    sleep 0.2
-done
-[ "$(visible_windows)" -eq 1 ] || fail "the message did not close"
-click Reset
-sleep 0.5
-restarted=$(background)
-sleep 1.5
-[ "$(background)" != "$restarted" ] || fail "Reset did not start the clock again"
+dismiss_message
+reset_restarts_the_clock
 exit_program
 
 note "with a document missing its message gives the full path, and the opener is not called"
@@ -194,11 +205,23 @@ run_program "$WORK/bin:$PATH"
 click English
 wait_for_message "$FOLDER/Quelvarish.pdf" >/dev/null
 [ ! -e "$RECORD" ] || fail "the opener was called for a missing document: $(tr '\0' '|' <"$RECORD")"
-xdotool key --clearmodifiers Return
+dismiss_message
 click Spanish
 wait_for_calls 1
 printf '%s\0' 1 "$FOLDER/Quelvaria.pdf" >"$WORK/expected"
 cmp -s "$WORK/expected" "$RECORD" || fail "the opener was given: $(tr '\0' '|' <"$RECORD")"
+exit_program
+
+note "an opener that ends in failure: a message names the document and its status, and Reset starts again"
+mkdir -p "$WORK/failing"
+printf '#!/bin/sh\nexit 3\n' >"$WORK/failing/xdg-open"
+chmod +x "$WORK/failing/xdg-open"
+run_program "$WORK/failing:$PATH"
+click Spanish
+wait_for_message "Quelvaria.pdf" "status 3" >/dev/null
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+dismiss_message
+reset_restarts_the_clock
 exit_program
 
 echo "PASS: commands_viewer"
