@@ -50,7 +50,7 @@ void paintSky(QPainter &p)
         {1.0, QColor(140, 190, 228)},
     });
     p.fillRect(QRectF(0, 0, kWidth, kHeight), sky);
-    brushStrokes(p, polygonPath(QPolygonF(QRectF(0, 0, kWidth, 440))), QColor(60, 120, 200), 1600, 22, -0.3, 5);
+    brushStrokes(p, polygonPath(QPolygonF(QRectF(0, 0, kWidth, 440))), QColor(60, 120, 200), 700, 22, -0.3, 5);
 }
 
 // Clouds broken into planes, cubist fashion.
@@ -165,7 +165,7 @@ void paintBands(QPainter &p)
     };
     for (const Band &b : bands)
         facet(p, b.shape, b.colour);
-    brushStrokes(p, polygonPath(QPolygonF(QRectF(0, 360, kWidth, 375))), QColor(150, 110, 70), 1800, 14, -0.1, 9);
+    brushStrokes(p, polygonPath(QPolygonF(QRectF(0, 360, kWidth, 375))), QColor(150, 110, 70), 900, 14, -0.1, 9);
 }
 
 // A staircase climbing to the right: one block per step, its front lit, its tread lighter,
@@ -288,7 +288,7 @@ QImage paintAbstractPainting()
         paintDrum(p);
         paintScroll(p);
         paintConstruction(p);
-    }, 3, 61);
+    }, 2, 61);
 }
 
 } // namespace orvane::assets

@@ -18,8 +18,10 @@ namespace orvane::assets {
 
 namespace {
 
-// Close to the sizes of the pictures the window was made for, with the texture intact.
-constexpr int kJpegQuality = 88;
+// Qualities that keep the pictures near the sizes the window was made for (57 and 66 kB)
+// while their texture and edges stay clean.
+constexpr int kCoverQuality = 88;
+constexpr int kPaintingQuality = 80;
 
 QString documentSource(const QString &name)
 {
@@ -35,8 +37,8 @@ struct ProgramFile {
 };
 
 const ProgramFile kProgramFiles[] = {
-    {"portada.jpg", [] { return baselineJpeg(paintCover(), kJpegQuality); }},
-    {"pintura.jpg", [] { return baselineJpeg(paintAbstractPainting(), kJpegQuality); }},
+    {"portada.jpg", [] { return baselineJpeg(paintCover(), kCoverQuality); }},
+    {"pintura.jpg", [] { return baselineJpeg(paintAbstractPainting(), kPaintingQuality); }},
     {"orvane.wav", [] { return pcm16MonoWav(synthesiseRecording(scoreFromModel()), kSampleRate); }},
     {"null.wav", [] { return pcm16MonoWav(silence(), kSampleRate); }},
     {"Quelvaria.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvaria.md"))); }},

@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <tuple>
 #include <numbers>
 
 namespace orvane::assets {
@@ -93,12 +94,12 @@ void paintTitle(QPainter &p)
 }
 
 // A figure floating in the air: a robe that streams out behind it, arms open, a small head.
-void paintFloatingFigure(QPainter &p, QPointF at, double scale, double tilt, const QColor &robe)
+void paintFloatingFigure(QPainter &p, QPointF at, double scale, double tilt, bool facingLeft, const QColor &robe)
 {
     p.save();
     p.translate(at);
     p.rotate(tilt);
-    p.scale(scale, scale);
+    p.scale(facingLeft ? -scale : scale, scale);
 
     QPainterPath gown;
     gown.moveTo(0, -18);
@@ -144,6 +145,27 @@ void paintSea(QPainter &p)
         {1.0, QColor(10, 34, 90)},
     });
     p.fillRect(sea, water);
+
+    // Far islands on the horizon.
+    for (const auto &[from, to, height] : {std::tuple{-10.0, 86.0, 14.0}, std::tuple{380.0, 470.0, 10.0}}) {
+        QPainterPath far;
+        far.moveTo(from, kHorizon + 1);
+        far.cubicTo(from + (to - from) * 0.3, kHorizon - height, from + (to - from) * 0.6, kHorizon - height * 1.2,
+                    to, kHorizon + 1);
+        far.closeSubpath();
+        drawShape(p, far, Qt::NoPen, QColor(80, 50, 100));
+    }
+
+    // The glow of the sunset laid on the water in broken strokes.
+    Scatter glints(19);
+    for (int i = 0; i < 160; ++i) {
+        const double depth = glints.next();
+        const double y = kHorizon + 4 + depth * 90;
+        const double x = 232 + glints.between(-1, 1) * (20 + 90 * depth);
+        const double w = glints.between(4, 12) * (0.5 + depth);
+        p.setPen(QPen(QColor(255, 214, 140, int(200 * (1.0 - depth))), 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x - w / 2, y), QPointF(x + w / 2, y));
+    }
 
     // Swirls: curls of foam that tighten as they turn, more of them toward the front.
     Scatter swirls(23);
@@ -206,13 +228,31 @@ void paintTower(QPainter &p, double x, double base, double width, double height,
     }
 }
 
+// Rocks where the island meets the water, cracked and lit from the left.
+void paintCliffs(QPainter &p)
+{
+    QPainterPath cliffs;
+    cliffs.moveTo(96, kHorizon + 6);
+    for (double x = 96; x <= 372; x += 12)
+        cliffs.lineTo(x, kHorizon - 8 - 6 * std::sin(x * 0.13) - 4 * std::sin(x * 0.41));
+    cliffs.lineTo(372, kHorizon + 6);
+    cliffs.closeSubpath();
+    const auto rock = withStops(QLinearGradient(96, 0, 372, 0), {{0.0, QColor(196, 150, 100)}, {1.0, QColor(90, 60, 50)}});
+    drawShape(p, cliffs, QPen(QColor(50, 30, 20), 0.8), rock);
+    p.setPen(QPen(QColor(60, 36, 24, 180), 0.8));
+    for (double x = 104; x < 368; x += 9)
+        p.drawLine(QPointF(x, kHorizon + 4), QPointF(x + 3, kHorizon - 6 - 3 * std::sin(x)));
+}
+
 QPainterPath hillPath()
 {
     QPainterPath hill;
-    hill.moveTo(100, kHorizon + 6);
-    hill.cubicTo(140, kHorizon - 30, 160, 200, 196, 186);
+    hill.moveTo(92, kHorizon + 6);
+    hill.cubicTo(110, kHorizon - 12, 128, kHorizon - 20, 146, kHorizon - 34);
+    hill.cubicTo(160, 226, 170, 196, 196, 186);
     hill.cubicTo(220, 176, 250, 176, 270, 188);
-    hill.cubicTo(300, 204, 330, kHorizon - 34, 366, kHorizon + 6);
+    hill.cubicTo(292, 198, 300, 222, 318, 232);
+    hill.cubicTo(340, 244, 356, 252, 376, kHorizon + 6);
     hill.closeSubpath();
     return hill;
 }
@@ -237,6 +277,11 @@ void paintIsland(QPainter &p)
     });
     drawShape(p, hill, QPen(QColor(20, 40, 20), 1), green);
     brushStrokes(p, hill, QColor(90, 140, 60), 500, 8, -0.6, 41);
+    // The sunset lights the hill from behind on the left; its right flank falls into shade.
+    const auto sidelight = withStops(QLinearGradient(120, 0, 360, 0),
+                                     {{0.0, QColor(255, 210, 140, 70)}, {0.5, QColor(0, 0, 0, 0)}, {1.0, QColor(10, 20, 40, 110)}});
+    drawShape(p, hill, Qt::NoPen, sidelight);
+    paintCliffs(p);
 
     // Terraces and paths that wind up the slope.
     p.setPen(QPen(QColor(200, 170, 110, 160), 1.4));
@@ -260,6 +305,24 @@ void paintIsland(QPainter &p)
         cypress.cubicTo(x - 5, base - h * 0.4, x - 2, base - h * 0.9, x, base - h);
         cypress.cubicTo(x + 2, base - h * 0.9, x + 5, base - h * 0.4, x, base);
         drawShape(p, cypress, Qt::NoPen, QColor(20, int(trees.between(50, 80)), 30));
+    }
+
+    // Houses along the terraces.
+    Scatter houses(67);
+    for (int i = 0; i < 14; ++i) {
+        const int terrace = i % 4;
+        const double y = 206 + 17 * terrace + houses.between(-2, 2);
+        const double x = houses.between(176 - 14 * terrace, 286 + 12 * terrace);
+        const double w = houses.between(7, 11);
+        const QRectF wall(x, y - w * 0.8, w, w * 0.8);
+        drawShape(p, rectPath(wall), QPen(QColor(90, 70, 60), 0.6), QColor(244, 232, 210));
+        QPainterPath roof;
+        roof.moveTo(wall.left() - 1.5, wall.top());
+        roof.lineTo(wall.center().x(), wall.top() - w * 0.5);
+        roof.lineTo(wall.right() + 1.5, wall.top());
+        roof.closeSubpath();
+        drawShape(p, roof, Qt::NoPen, QColor(196, 70, 44));
+        p.fillRect(QRectF(wall.center().x() - 1, wall.bottom() - 3.5, 2, 3.5), QColor(70, 40, 30));
     }
 
     // The towers of the hilltop, the highest in the middle.
@@ -428,10 +491,10 @@ QImage paintCover()
         paintSwirlCloud(p, QPointF(330, 140), 18, 1.2, QColor(250, 210, 240));
         paintSwirlCloud(p, QPointF(110, 132), 16, 4.0, QColor(230, 210, 250));
 
-        paintFloatingFigure(p, QPointF(70, 166), 0.9, -18, QColor(230, 236, 250));
-        paintFloatingFigure(p, QPointF(128, 210), 0.6, 12, QColor(90, 190, 190));
-        paintFloatingFigure(p, QPointF(360, 176), 0.85, 196, QColor(240, 150, 170));
-        paintFloatingFigure(p, QPointF(408, 122), 0.55, 160, QColor(250, 220, 120));
+        paintFloatingFigure(p, QPointF(70, 166), 0.9, -18, false, QColor(230, 236, 250));
+        paintFloatingFigure(p, QPointF(128, 214), 0.6, 12, false, QColor(90, 190, 190));
+        paintFloatingFigure(p, QPointF(384, 178), 0.85, 14, true, QColor(240, 150, 170));
+        paintFloatingFigure(p, QPointF(410, 120), 0.55, -22, true, QColor(250, 220, 120));
 
         paintSea(p);
         paintIsland(p);

@@ -75,12 +75,15 @@ TEST_P(Document, GivesTheKeyFiguresAsText)
     }
 }
 
-// The clock, the section starts, the colour constant and the late thresholds.
-TEST_P(Document, ExplainsTheClockSectionsAndColours)
+// The clock, the section starts and the grid, the colour constant with the section colours,
+// the chain's radii step by step, and the background's last red.
+TEST_P(Document, ExplainsTheClockSectionsColoursAndChain)
 {
     const QString t = text();
-    for (const char *value : {"653", "189", "25732", "32", "112", "152", "232", "256", "328", "418", "526", "217",
-                              "159", "103", "117.72217559814453"}) {
+    for (const char *value : {"653", "189", "123.417", "32", "112", "152", "232", "256", "328", "418", "526", "159",
+                              "103", "25732", "823424", "2881984", "3911264", "5969824", "6587392", "8440096",
+                              "10755976", "13535032", "263.73953247", "228.40513611", "184.78363037", "166.48429871",
+                              "117.72217559814453", "43.10955", "217"}) {
         const QString escaped = QRegularExpression::escape(QString::fromLatin1(value));
         const QRegularExpression word(QStringLiteral("(?<![\\d.])%1(?![\\d])").arg(escaped));
         EXPECT_TRUE(t.contains(word)) << "missing " << value;
