@@ -71,20 +71,22 @@ private:
         // SIGPIPE once the program has ended, and fill memory while it runs.
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         const auto failure = failure_;
+        const QString opener = QStringLiteral("the desktop opener ") + opener_;
         QObject::connect(process, &QProcess::errorOccurred, process,
-                         [process, failure, title](QProcess::ProcessError error) {
+                         [process, failure, title, opener](QProcess::ProcessError error) {
                              if (error != QProcess::FailedToStart)
                                  return;
                              if (failure)
-                                 failure(title, process->errorString());
+                                 failure(title, opener + QStringLiteral(" could not be started: ") +
+                                                    process->errorString());
                              process->deleteLater();
                          });
         QObject::connect(process, &QProcess::finished, process,
-                         [process, failure, title](int code, QProcess::ExitStatus status) {
+                         [process, failure, title, opener](int code, QProcess::ExitStatus status) {
                              if (failure && (status != QProcess::NormalExit || code != 0))
                                  failure(title, status == QProcess::NormalExit
-                                                    ? QStringLiteral("the viewer ended with status %1").arg(code)
-                                                    : QStringLiteral("the viewer crashed"));
+                                                    ? opener + QStringLiteral(" ended with status %1").arg(code)
+                                                    : opener + QStringLiteral(" crashed"));
                              process->deleteLater();
                          });
         process->start();

@@ -13,7 +13,8 @@ namespace orvane {
 // shell); "Show" and "Maximize" leave the window to the viewer.
 class DesktopViewerRegistry : public AutomationRegistry {
 public:
-    // Told when an opener that was started ends in failure, after Open has returned.
+    // Told when the opener cannot be started or ends in failure, which is known only after
+    // Open has returned.
     using FailureHandler = std::function<void(const QString &document, const QString &reason)>;
 
     explicit DesktopViewerRegistry(QString opener = QStringLiteral("xdg-open"));

@@ -213,15 +213,15 @@ TEST_F(DesktopViewerOpen, ReturnsWhileTheOpenerStillRuns)
 struct FailureCase {
     const char *what;
     QByteArray script;
-    const char *reasonHolds; // a part of the reason the handler is given, if any
+    const char *reasonHolds; // a part of the reason the handler is given, besides the opener
 };
 
 TEST_F(DesktopViewerOpen, AnOpenerThatFailsReachesTheFailureHandlerWithTheDocument)
 {
     const FailureCase cases[] = {
-        {"exits with status 3", "#!/bin/sh\nexit 3\n", "3"},
+        {"exits with status 3", "#!/bin/sh\nexit 3\n", "status 3"},
         {"is killed", "#!/bin/sh\nkill -KILL $$\n", "crash"},
-        {"cannot be started", "#!/nonexistent/interpreter\n", nullptr},
+        {"cannot be started", "#!/nonexistent/interpreter\n", "started"},
     };
     for (const FailureCase &c : cases) {
         const FakeOpener opener = FakeOpener(c.script);
@@ -234,11 +234,8 @@ TEST_F(DesktopViewerOpen, AnOpenerThatFailsReachesTheFailureHandlerWithTheDocume
         ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); })) << "the opener " << c.what;
         ASSERT_EQ(failures.size(), 1) << c.what;
         EXPECT_EQ(failures[0].first, QStringLiteral("Quelvarish.pdf")) << c.what;
-        EXPECT_FALSE(failures[0].second.isEmpty()) << c.what;
-        if (c.reasonHolds) {
-            EXPECT_TRUE(failures[0].second.contains(QLatin1String(c.reasonHolds)))
-                << c.what << ": " << failures[0].second.toStdString();
-        }
+        for (const QString &part : {opener.path(), QString::fromLatin1(c.reasonHolds)})
+            EXPECT_TRUE(failures[0].second.contains(part)) << c.what << ": " << failures[0].second.toStdString();
     }
 }
 
