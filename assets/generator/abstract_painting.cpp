@@ -256,21 +256,51 @@ void paintScroll(QPainter &p)
     drawShape(p, spiral, QPen(QColor(110, 70, 40), 2), Qt::NoBrush);
 }
 
-// Thin construction lines and circles laid over everything, like a geometer's sketch.
+// A regular polygon of `sides` inscribed in the circle (centre, radius), turned by `turn`.
+QPolygonF regularPolygon(QPointF centre, double radius, int sides, double turn)
+{
+    QPolygonF polygon;
+    for (int i = 0; i < sides; ++i) {
+        const double a = turn + 2 * std::numbers::pi * i / sides;
+        polygon << centre + QPointF(std::cos(a), std::sin(a)) * radius;
+    }
+    return polygon;
+}
+
+// Thin construction lines laid over everything, like a geometer's sketch: the model's own
+// figure of polygons nested in circles, drawn round the sun.
 void paintConstruction(QPainter &p)
 {
     p.setPen(QPen(QColor(20, 20, 30, 170), 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(kSun, 180, 180);
     p.drawLine(QPointF(0, 735), kSun);
     p.drawLine(QPointF(747, 735), kSun);
     p.drawLine(QPointF(0, 300), QPointF(747, 180));
-    QPolygonF triangle;
-    for (int i = 0; i < 3; ++i) {
-        const double a = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / 3;
-        triangle << kSun + QPointF(std::cos(a), std::sin(a)) * 180;
+    double radius = 180;
+    for (int sides : {5, 6, 5}) {
+        p.drawEllipse(kSun, radius, radius);
+        p.drawPolygon(regularPolygon(kSun, radius, sides, -std::numbers::pi / 2));
+        radius *= std::cos(std::numbers::pi / sides);
     }
-    p.drawPolygon(triangle);
+}
+
+// Translucent bands that cut across the sky at sharp angles.
+void paintSkyBands(QPainter &p)
+{
+    struct Band {
+        QPolygonF shape;
+        QColor colour;
+    };
+    const Band bands[] = {
+        {{{0, 170}, {330, 0}, {400, 0}, {0, 240}}, QColor(240, 180, 60, 90)},
+        {{{0, 330}, {250, 250}, {260, 276}, {0, 362}}, QColor(200, 50, 40, 80)},
+        {{{560, 0}, {620, 0}, {747, 210}, {747, 300}}, QColor(255, 255, 255, 50)},
+    };
+    p.setPen(Qt::NoPen);
+    for (const Band &b : bands) {
+        p.setBrush(b.colour);
+        p.drawPolygon(b.shape);
+    }
 }
 
 } // namespace
@@ -279,6 +309,7 @@ QImage paintAbstractPainting()
 {
     return paintPicture(QSize(kWidth, kHeight), [](QPainter &p) {
         paintSky(p);
+        paintSkyBands(p);
         paintSunRays(p);
         paintClouds(p);
         paintBands(p);
