@@ -71,7 +71,7 @@ protected:
                 drawn += image.pixel(x, y) != kSurfaceBlue;
         return drawn;
     }
-    bool reported() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
+    bool failedOrEnded() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
 };
 
 struct DocumentCase {
@@ -104,7 +104,7 @@ TEST_P(DocumentButton, DrivesTheViewerAndStopsThePresentationWhereItStood)
     EXPECT_EQ(background(), colour);
     EXPECT_EQ(captionLefts(), lefts);
     EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(reported());
+    EXPECT_FALSE(failedOrEnded());
 }
 
 TEST_P(DocumentButton, ASecondPressCreatesNewObjectsAndOpensTheDocumentAgain)
@@ -129,7 +129,7 @@ TEST_P(DocumentButton, AMissingDocumentIsReportedByItsFullPathAndNoViewerIsCreat
     EXPECT_FALSE(window->timer().isActive());
     EXPECT_EQ(sound.names.last(), QStringLiteral("null.wav"));
     EXPECT_EQ(window->modulo().Contador, 40);
-    EXPECT_FALSE(reported());
+    EXPECT_FALSE(failedOrEnded());
 }
 
 TEST_P(DocumentButton, AViewerThatCannotBeCreatedIsReportedAndResetStartsAgain)
@@ -143,14 +143,14 @@ TEST_P(DocumentButton, AViewerThatCannotBeCreatedIsReportedAndResetStartsAgain)
     EXPECT_FALSE(window->timer().isActive());
     EXPECT_EQ(window->modulo().Contador, 40);
     EXPECT_FALSE(window->ended());
-    EXPECT_FALSE(reported());
+    EXPECT_FALSE(failedOrEnded());
 
     button("Command1")->click();
     EXPECT_TRUE(window->timer().isActive());
     EXPECT_EQ(window->modulo().Contador, 0);
     ticks(1);
     EXPECT_EQ(window->modulo().Contador, 1);
-    EXPECT_FALSE(reported());
+    EXPECT_FALSE(failedOrEnded());
 }
 
 INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentButton,
@@ -279,7 +279,7 @@ TEST_F(Reset, WhileRunningClearsAndRestartsAtOnceButLeavesBackgroundAndCaptionsT
     EXPECT_EQ(window->modulo().Contador, 1);
     EXPECT_EQ(background(), qRgb(0, 0, 0));
     EXPECT_EQ(captionLefts(), (std::array<int, 4>{-998, 2, 2, -998}));
-    EXPECT_FALSE(reported());
+    EXPECT_FALSE(failedOrEnded());
 }
 
 TEST_F(Reset, AfterADocumentCommandStartsAgainFromTickZero)
