@@ -237,7 +237,8 @@ void paintCliffs(QPainter &p)
         cliffs.lineTo(x, kHorizon - 8 - 6 * std::sin(x * 0.13) - 4 * std::sin(x * 0.41));
     cliffs.lineTo(372, kHorizon + 6);
     cliffs.closeSubpath();
-    const auto rock = withStops(QLinearGradient(96, 0, 372, 0), {{0.0, QColor(196, 150, 100)}, {1.0, QColor(90, 60, 50)}});
+    const auto rock =
+        withStops(QLinearGradient(96, 0, 372, 0), {{0.0, QColor(196, 150, 100)}, {1.0, QColor(90, 60, 50)}});
     drawShape(p, cliffs, QPen(QColor(50, 30, 20), 0.8), rock);
     p.setPen(QPen(QColor(60, 36, 24, 180), 0.8));
     for (double x = 104; x < 368; x += 9)
@@ -278,8 +279,11 @@ void paintIsland(QPainter &p)
     drawShape(p, hill, QPen(QColor(20, 40, 20), 1), green);
     brushStrokes(p, hill, QColor(90, 140, 60), 500, 8, -0.6, 41);
     // The sunset lights the hill from behind on the left; its right flank falls into shade.
-    const auto sidelight = withStops(QLinearGradient(120, 0, 360, 0),
-                                     {{0.0, QColor(255, 210, 140, 70)}, {0.5, QColor(0, 0, 0, 0)}, {1.0, QColor(10, 20, 40, 110)}});
+    const auto sidelight = withStops(QLinearGradient(120, 0, 360, 0), {
+        {0.0, QColor(255, 210, 140, 70)},
+        {0.5, QColor(0, 0, 0, 0)},
+        {1.0, QColor(10, 20, 40, 110)},
+    });
     drawShape(p, hill, Qt::NoPen, sidelight);
     paintCliffs(p);
 

@@ -21,41 +21,47 @@ start_xvfb
 start_wm
 start_pulse
 
-# Runs the program beside the damaged file; prints what went wrong, or nothing.
+# Whether process $1 is alive, neither ended nor waiting to be reaped.
+running() {
+    kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
+
+# Runs the program beside the damaged file; sets PROBLEM to what went wrong, or to nothing.
 try_case() {
     local file=$1 damage=$2 folder="$WORK/$2-$1" i
+    PROBLEM=
     copy_program "$folder"
     "$damage" "$folder/$file"
     start_program "$folder/orvane"
     local window
     window=$(wait_for_window)
     sleep 3
-    if ! kill -0 "$PROGRAM_PID" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$PROGRAM_PID/stat")" = Z ]; then
-        echo "ended by itself: $(tail -n 2 "$WORK/program.log" | tr '\n' ' ')"
+    if ! running "$PROGRAM_PID"; then
+        PROBLEM="ended by itself: $(tail -n 2 "$WORK/program.log" | tr '\n' ' ')"
         return
     fi
     xdotool mousemove --window "$window" 44 192 click 1
     for i in $(seq 40); do
-        if [ "$(awk '{print $3}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)" = Z ] || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        if ! running "$PROGRAM_PID"; then
             local status=0
             wait "$PROGRAM_PID" || status=$?
-            [ "$status" -eq 0 ] || echo "Exit ended it with status $status"
+            [ "$status" -eq 0 ] || PROBLEM="Exit ended it with status $status"
             return
         fi
         sleep 0.05
     done
     kill -9 "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
-    echo "still running 2 s after Exit"
+    PROBLEM="still running 2 s after Exit"
 }
 
 failures=()
 for file in "${FILES[@]}"; do
     for damage in "${DAMAGES[@]}"; do
-        problem=$(try_case "$file" "$damage")
-        if [ -n "$problem" ]; then
-            failures+=("$file $damage: $problem")
-            note "$file $damage: $problem"
+        try_case "$file" "$damage"
+        if [ -n "$PROBLEM" ]; then
+            failures+=("$file $damage: $PROBLEM")
+            note "$file $damage: $PROBLEM"
         else
             note "$file $damage: ran and ended cleanly"
         fi
