@@ -48,7 +48,11 @@ void defaultFatal(const QString &handler, const RuntimeError &error)
 
 void defaultNotice(const QString &text)
 {
-    QMessageBox::warning(nullptr, QStringLiteral("orvane"), text);
+    // Not modal: Exit and closing the window still end the program while it is shown.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("orvane"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 } // namespace
