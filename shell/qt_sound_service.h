@@ -9,6 +9,7 @@ namespace orvane {
 
 // Sound through Qt Multimedia. Each call stops what is playing and starts a fresh effect;
 // decoding and output run off the GUI thread, so nothing here waits for the audio device.
+// A file that is not a whole PCM WAV file is not handed over at all: it plays as silence.
 class QtSoundService : public SoundService {
 public:
     QtSoundService() = default;
