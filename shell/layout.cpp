@@ -26,7 +26,7 @@ constexpr std::uint32_t kInfoBackground = 0x80000018;
 using K = ControlKind;
 using A = TextAlign;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {"Command3", K::Button, 240, 2040, 840, 495, "? English", 0, A::Centre, 13},
     {"Command4", K::Button, 240, 2640, 840, 500, "Salir Exit", 0, A::Centre, 5},
     {"Command2", K::Button, 240, 1440, 840, 495, "? Español", 0, A::Centre, 4},
@@ -61,7 +61,7 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-std::span<const ControlSpec> windowControls()
+std::span<const ControlRow> windowControls()
 {
     return kControls;
 }
@@ -71,7 +71,7 @@ int twipsToPixels(int twips)
     return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-QRect twipsRect(const ControlSpec &control)
+QRect twipsRect(const ControlRow &control)
 {
     if (control.kind == ControlKind::Line) {
         // A line covers both of its end points.

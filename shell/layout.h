@@ -14,7 +14,7 @@ namespace orvane {
 enum class ControlKind { Button, Timer, PictureBox, Line, Label, Image };
 enum class TextAlign { Left, Centre };
 
-struct ControlSpec {
+struct ControlRow {
     const char *name;
     ControlKind kind;
     // Twips: left, top, width, height; for a line: x1, y1, x2, y2.
@@ -33,10 +33,10 @@ inline constexpr int kClientHeightTwips = 11505;
 inline constexpr std::uint32_t kLoadBackground = 0x00400040;
 inline constexpr int kTimerInterval = 189;
 
-std::span<const ControlSpec> windowControls();
+std::span<const ControlRow> windowControls();
 
 int twipsToPixels(int twips);
-QRect twipsRect(const ControlSpec &control);
+QRect twipsRect(const ControlRow &control);
 // 0x00BBGGRR, or a system colour taken from the application's palette.
 QColor windowsColour(std::uint32_t value, const QPalette &palette);
 

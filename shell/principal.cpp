@@ -89,11 +89,11 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
 void Principal::buildControls()
 {
     std::vector<std::pair<int, QWidget *>> tabOrder;
-    for (const ControlSpec &spec : windowControls()) {
-        const QString name = QString::fromLatin1(spec.name);
-        const QString text = QString::fromUtf8(spec.text);
+    for (const ControlRow &row : windowControls()) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString text = QString::fromUtf8(row.text);
         QWidget *widget = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case ControlKind::Button: {
             auto *button = new CommandButton(text, this);
             button->setFont(windowFont(true));
@@ -106,8 +106,8 @@ void Principal::buildControls()
             widget = Picture1;
             break;
         case ControlKind::Label: {
-            widget = new Caption(text, spec.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
-                                 windowsColour(spec.colour, palette()), this);
+            widget = new Caption(text, row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
+                                 windowsColour(row.colour, palette()), this);
             break;
         }
         case ControlKind::Image: {
@@ -126,9 +126,9 @@ void Principal::buildControls()
             continue;
         }
         widget->setObjectName(name);
-        widget->setGeometry(twipsRect(spec));
-        if (spec.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
-            tabOrder.emplace_back(spec.tabIndex, widget);
+        widget->setGeometry(twipsRect(row));
+        if (row.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(row.tabIndex, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end());
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
@@ -302,11 +302,11 @@ void Principal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
-    for (const ControlSpec &spec : windowControls()) {
-        if (spec.kind != ControlKind::Line)
+    for (const ControlRow &row : windowControls()) {
+        if (row.kind != ControlKind::Line)
             continue;
-        painter.setPen(QPen(windowsColour(spec.colour, palette()), 0));
-        const QRect line = twipsRect(spec);
+        painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
+        const QRect line = twipsRect(row);
         painter.drawLine(line.topLeft(), line.bottomRight());
     }
 }
