@@ -119,4 +119,24 @@ for i in $(seq 50); do
 done
 [ -e "$WORK/bin/outlived" ] || fail "the viewer did not outlive the program"
 
+note "Exit and the window manager's close while a message is shown"
+for way in button close; do
+    mv "$FOLDER/Quelvaria.pdf" "$WORK/Quelvaria.pdf.aside"
+    run_program "$PATH"
+    xdotool mousemove --window "$WINDOW" 44 112 click 1
+    for i in $(seq 50); do
+        [ "$(xdotool search --name '^orvane$' | wc -l)" -ge 2 ] && break
+        sleep 0.1
+    done
+    [ "$(xdotool search --name '^orvane$' | wc -l)" -ge 2 ] || fail "the missing document's message did not appear"
+    if [ "$way" = button ]; then
+        xdotool mousemove --window "$WINDOW" 44 192 click 1
+    else
+        wmctrl -i -c "$WINDOW"
+    fi
+    note "  by $way"
+    expect_exit "$way while a message is shown"
+    mv "$WORK/Quelvaria.pdf.aside" "$FOLDER/Quelvaria.pdf"
+done
+
 echo "PASS: commands_exit"
