@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A bad file beside the program never stops it: with each of the six files missing, empty,
 # cut to half its length or with its header overwritten, the program opens its window, keeps
-# running for a few seconds with its clock and sound, and ends cleanly on Exit.
+# its clock running, hands both documents to a recording stand-in opener (but a missing one,
+# which it reports), keeps running, and ends cleanly on Exit.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool
@@ -21,6 +22,19 @@ start_xvfb
 start_wm
 start_pulse
 
+# A stand-in desktop opener that records what it is asked to open.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"$OPENED_LOG"\n' >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+
+# The background's red at the window's left margin, from a screenshot.
+background_red() {
+    local shot=$WORK/shot.png x y
+    screenshot "$shot"
+    read -r x y < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+    echo $((16#$(pixel "$shot" $((x + 40)) $((y + 400)) | cut -c1-2)))
+}
+
 # Whether process $1 is alive, neither ended nor waiting to be reaped.
 running() {
     kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]
@@ -32,12 +46,32 @@ try_case() {
     PROBLEM=
     copy_program "$folder"
     "$damage" "$folder/$file"
-    start_program "$folder/orvane"
-    local window
+    export OPENED_LOG="$folder/opened.log"
+    start_program env PATH="$WORK/bin:$PATH" "$folder/orvane"
+    local window red_before red_after expected opened=0
     window=$(wait_for_window)
-    sleep 3
+    sleep 1
+    red_before=$(background_red "$window")
+    sleep 2
+    red_after=$(background_red "$window")
     if ! running "$PROGRAM_PID"; then
         PROBLEM="ended by itself: $(tail -n 2 "$WORK/program.log" | tr '\n' ' ')"
+        return
+    fi
+    [ "$red_after" -gt "$red_before" ] || PROBLEM="the clock stood still (red $red_before, then $red_after)"
+    # Both document buttons; a missing document is reported instead of opened.
+    xdotool mousemove --window "$window" 44 112 click 1
+    sleep 0.5
+    xdotool mousemove --window "$window" 44 152 click 1
+    sleep 0.5
+    expected=2
+    if [ "$damage" = missing ] && [[ $file == *.pdf ]]; then
+        expected=1
+    fi
+    [ -f "$OPENED_LOG" ] && opened=$(wc -l <"$OPENED_LOG")
+    [ "$opened" -eq "$expected" ] || PROBLEM="${PROBLEM:+$PROBLEM; }the opener was called $opened times, not $expected"
+    if ! running "$PROGRAM_PID"; then
+        PROBLEM="${PROBLEM:+$PROBLEM; }ended after the document buttons"
         return
     fi
     xdotool mousemove --window "$window" 44 192 click 1
@@ -45,14 +79,14 @@ try_case() {
         if ! running "$PROGRAM_PID"; then
             local status=0
             wait "$PROGRAM_PID" || status=$?
-            [ "$status" -eq 0 ] || PROBLEM="Exit ended it with status $status"
+            [ "$status" -eq 0 ] || PROBLEM="${PROBLEM:+$PROBLEM; }Exit ended it with status $status"
             return
         fi
         sleep 0.05
     done
     kill -9 "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
-    PROBLEM="still running 2 s after Exit"
+    PROBLEM="${PROBLEM:+$PROBLEM; }still running 2 s after Exit"
 }
 
 failures=()
