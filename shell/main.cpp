@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -27,5 +30,9 @@ int main(int argc, char *argv[])
         window.move(frame.topLeft());
     }
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // The program ends at once, as unload asks: Qt Multimedia's loader and audio threads are
+    // left to the process's end rather than torn down one by one, which Qt 6.4 can crash in.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -6,18 +6,39 @@
 
 namespace orvane {
 
+namespace {
+
+// Qt 6.4 waits for, and can trip over, a sample that is still loading when its effect goes
+// away, so a replaced effect is let go only once its sample has settled.
+void retire(QSoundEffect *effect)
+{
+    effect->stop();
+    if (effect->status() != QSoundEffect::Loading) {
+        effect->deleteLater();
+        return;
+    }
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() != QSoundEffect::Loading) {
+            effect->stop();
+            effect->deleteLater();
+        }
+    });
+}
+
+} // namespace
+
 QtSoundService::~QtSoundService()
 {
-    delete current_;
+    if (current_)
+        retire(current_);
 }
 
 void QtSoundService::play(const QString &path)
 {
     // Replace whatever plays, even when the new file turns out to be missing or broken.
-    if (current_) {
-        current_->stop();
-        current_->deleteLater();
-    }
+    if (current_)
+        retire(current_);
+    current_ = nullptr;
     if (!isWholePcmWave(path))
         return;
     current_ = new QSoundEffect;
