@@ -150,10 +150,15 @@ struct FigurePoint {
 TEST(FrameTool, FiguresAppearAtTheirTickInTheirColourAndStay)
 {
     const FigurePoint points[] = {
-        {32, 652, 1.5, 823424},                     // section 1 pentagon, vertex 0
-        {256, 267.4384, 1.181525, 6587392},         // Cuadrado, between vertices 2 and 3
-        {328, 208.2778, 1.5, 8440096},              // Pentagono, vertex 0
-        {526, 443.7222, 1.5, 13535032},             // Heptagono, vertex 0
+        {32, 652, 1.5, 823424},               // section 1 pentagon, vertex 0 (326 + 326)
+        {112, 589.7395, 1.5, 2881984},        // section 2 hexagon, vertex 0 (326 + 263.7395)
+        {152, 554.4051, 1.5, 3911264},        // section 3 pentagon, vertex 0 (326 + 228.4051)
+        {232, 510.7836, 1.5, 5969824},        // section 4 heptagon, vertex 0 (326 + 184.7836)
+        {256, 492.4843, 1.5, 6587392},        // section 5 square, vertex 0 (326 + 166.4843)
+        {256, 267.4384, 1.181525, 6587392},   // Cuadrado, between vertices 2 and 3
+        {328, 208.2778, 1.5, 8440096},        // Pentagono, vertex 0
+        {418, 349.2845, 1.5, 10755976},       // Hexagono, the middle of its right side
+        {526, 443.7222, 1.5, 13535032},       // Heptagono, vertex 0
     };
     QTemporaryDir dir;
     for (const FigurePoint &p : points) {
