@@ -9,6 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The program ends at once, as unload asks: Qt Multimedia's loader and audio threads are
+// left to the process's end rather than torn down one by one, which Qt 6.4 can crash in.
+[[noreturn]] void endNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -23,16 +35,12 @@ int main(int argc, char *argv[])
 
     window.load();
     if (window.ended())
-        return EXIT_FAILURE;
+        endNow(EXIT_FAILURE);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
     window.show();
-    const int status = app.exec();
-    // The program ends at once, as unload asks: Qt Multimedia's loader and audio threads are
-    // left to the process's end rather than torn down one by one, which Qt 6.4 can crash in.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    endNow(app.exec());
 }
