@@ -9,12 +9,10 @@
 #include "surface/recording_surface.h"
 
 #include <QColor>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 namespace orvane {

@@ -3,6 +3,7 @@
 #include "support/recorders.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
