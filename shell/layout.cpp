@@ -1,5 +1,7 @@
 #include "shell/layout.h"
 
+#include "surface/raster_surface.h"
+
 #include <cmath>
 
 namespace orvane {
@@ -89,7 +91,7 @@ QColor windowsColour(std::uint32_t value, const QPalette &palette)
         // The only system colour the window uses is 24, the tooltip background.
         return (value & 0xFFu) == 24 ? palette.color(QPalette::ToolTipBase) : QColor(Qt::black);
     }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return RasterSurface::toColor(static_cast<std::int32_t>(value));
 }
 
 } // namespace orvane
