@@ -15,8 +15,7 @@ template <typename SurfaceType> void dibujar(benchmark::State &state)
 {
     SurfaceType surface;
     orvane::Procedimientos model(surface);
-    model.fillTables();
-    model.Pi = orvane::Procedimientos::singlePi();
+    model.load();
     model.Contador = static_cast<std::int16_t>(state.range(0));
     for (auto _ : state) {
         model.Dibujar();

@@ -13,22 +13,29 @@ struct GridBand {
     std::int16_t count;
 };
 
-constexpr GridBand kGridBands[] = {
+constexpr GridBand kGridBands[GridMarks::kBands] = {
     {0, 32, 21},   {32, 40, 16},  {112, 48, 12}, {232, 56, 8},  {152, 40, 13},
     {256, 32, 13}, {256, 4, 19},  {328, 5, 19},  {418, 6, 19},  {526, 7, 19},
 };
 
 } // namespace
 
-void Procedimientos::drawGridMarks() const
+GridMarks gridMarksAt(std::int16_t tick)
 {
+    GridMarks marks;
     for (const GridBand &band : kGridBands) {
         for (std::int16_t m = 0; m < band.count; m = add16(m, 1)) {
-            const std::int16_t x = add16(band.start, mul16(m, band.spacing));
-            if (x == Contador)
-                picture_.line(x, 0.0f, x, kScaleHeight, band.start);
+            if (add16(band.start, mul16(m, band.spacing)) == tick)
+                marks.push(band.start);
         }
     }
+    return marks;
+}
+
+void Procedimientos::drawGridMarks() const
+{
+    for (const std::int16_t colour : gridMarksAt(Contador))
+        picture_.line(Contador, 0.0f, Contador, kScaleHeight, colour);
 }
 
 } // namespace orvane

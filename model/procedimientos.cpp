@@ -2,10 +2,12 @@
 
 namespace orvane {
 
-void Procedimientos::fillTables()
+void Procedimientos::load()
 {
     Inicio = {32.0f, 112.0f, 152.0f, 232.0f, 256.0f};
     Lados = {5, 6, 5, 7, 4};
+    Pi = singlePi();
+    Contador = 0;
 }
 
 float Procedimientos::singlePi()

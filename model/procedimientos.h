@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/cycle.h"
 #include "model/numeric.h"
 #include "surface/surface.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace orvane {
@@ -29,6 +31,25 @@ struct LateFigures {
     std::array<FigureGroup, 4> groups; // in drawing order: square, pentagon, hexagon, heptagon
 };
 
+// The grid marks that fall at one tick, all at x = tick: their pen colours in drawing order,
+// one per band that has a mark there.
+class GridMarks {
+public:
+    static constexpr std::size_t kBands = 10;
+
+    void push(std::int16_t colour) { colours_[count_++] = colour; }
+    const std::int16_t *begin() const { return colours_.data(); }
+    const std::int16_t *end() const { return colours_.data() + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    std::array<std::int16_t, kBands> colours_{};
+    std::size_t count_ = 0;
+};
+
+GridMarks gridMarksAt(std::int16_t tick);
+
 // The tempo figure model: the module state and the procedures that draw what falls due at
 // the current tick. Plain C++; it draws only through the Surface it is given.
 class Procedimientos {
@@ -41,8 +62,10 @@ public:
     std::array<std::int16_t, 5> Lados{};
     float Pi = 0.0f;
 
-    // The section tables and the single-precision Pi, as the load step sets them.
-    void fillTables();
+    // The model's part of the load step: fills Inicio and Lados, sets Pi and starts the
+    // cycle at tick 0.
+    void load();
+    // 4 x atan(1) in double precision, stored in single precision.
     static float singlePi();
 
     // Everything due at Contador, in five stages: grid marks, frame, outline circles,

@@ -31,7 +31,6 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kClientWidthTwips = 15000;
 inline constexpr int kClientHeightTwips = 11505;
 inline constexpr std::uint32_t kLoadBackground = 0x00400040;
-inline constexpr int kTimerInterval = 189;
 
 std::span<const ControlRow> windowControls();
 

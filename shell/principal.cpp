@@ -1,5 +1,6 @@
 #include "shell/principal.h"
 
+#include "model/cycle.h"
 #include "shell/caption.h"
 #include "shell/command_button.h"
 #include "shell/layout.h"
@@ -21,7 +22,6 @@ namespace orvane {
 
 namespace {
 
-constexpr std::int16_t kLastTick = 652;
 constexpr std::int16_t kCaptionStep = 23;
 constexpr std::int16_t kCaptionPairOffset = 15000;
 constexpr const char *kSpanishDocument = "Quelvaria.pdf";
@@ -82,7 +82,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(kTimerInterval);
+    Timer1.setInterval(kTickMilliseconds);
     if (!services_.manualClock)
         connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
 }
@@ -185,9 +185,7 @@ void Principal::Form_Load()
 {
     guarded("Form_Load", [this] {
         tee_.clear();
-        modulo_.fillTables();
-        modulo_.Pi = Procedimientos::singlePi();
-        modulo_.Contador = 0;
+        modulo_.load();
         playSound(kRecordingWav);
         modulo_.Dibujar();
         Timer1.start();

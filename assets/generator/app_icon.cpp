@@ -2,6 +2,7 @@
 
 #include "assets/generator/asset_error.h"
 #include "assets/generator/model_figures.h"
+#include "model/cycle.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -11,8 +11,7 @@ std::map<int, QImage> figuresAtTicks(const std::vector<int> &ticks)
 {
     RasterSurface surface;
     Procedimientos model(surface);
-    model.fillTables();
-    model.Pi = Procedimientos::singlePi();
+    model.load();
 
     const int last = ticks.empty() ? -1 : *std::max_element(ticks.begin(), ticks.end());
     std::map<int, QImage> figures;

@@ -12,6 +12,4 @@ namespace orvane::assets {
 // raster surface.
 std::map<int, QImage> figuresAtTicks(const std::vector<int> &ticks);
 
-inline constexpr int kLastTick = 652;
-
 } // namespace orvane::assets

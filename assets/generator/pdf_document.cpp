@@ -3,6 +3,7 @@
 #include "assets/generator/asset_error.h"
 #include "assets/generator/document_style.h"
 #include "assets/generator/model_figures.h"
+#include "model/cycle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -212,7 +212,7 @@ std::vector<std::int16_t> toPcm16(const Buffer &mix)
 
 std::vector<std::int16_t> synthesiseRecording(const Score &score)
 {
-    Buffer mix(toSample(kCycleTicks * kTickSeconds), 0.0);
+    Buffer mix(toSample(kCycleMilliseconds / 1000.0), 0.0);
     addBed(mix, score);
     int struck = -1;
     for (const Score::Mark &mark : score.marks) {

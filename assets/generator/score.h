@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/cycle.h"
+
 #include <vector>
 
 namespace orvane::assets {
@@ -20,8 +22,7 @@ struct Score {
     int sectionAt(int tick) const;
 };
 
-inline constexpr int kCycleTicks = 653;
-inline constexpr double kTickSeconds = 0.189;
+inline constexpr double kTickSeconds = kTickMilliseconds / 1000.0;
 
 Score scoreFromModel();
 

@@ -21,8 +21,7 @@ std::vector<Mark> marksAt(std::int16_t tick)
 {
     RecordingSurface surface;
     Procedimientos model(surface);
-    model.fillTables();
-    model.Pi = Procedimientos::singlePi();
+    model.load();
     model.Contador = tick;
     model.Dibujar();
     std::vector<Mark> marks;
@@ -41,7 +40,14 @@ struct MarkCase {
 
 class GridMarks : public testing::TestWithParam<MarkCase> {};
 
-TEST_P(GridMarks, DrawsTheMarksOfEveryBandAtTheTickInTableOrder)
+TEST_P(GridMarks, FallAtTheTickOncePerBandInTableOrder)
+{
+    const MarkCase &c = GetParam();
+    const auto marks = gridMarksAt(c.tick);
+    EXPECT_EQ(std::vector<std::int32_t>(marks.begin(), marks.end()), c.colours);
+}
+
+TEST_P(GridMarks, DibujarDrawsTheMarksOfEveryBandAtTheTickInTableOrder)
 {
     const MarkCase &c = GetParam();
     std::vector<Mark> expected;

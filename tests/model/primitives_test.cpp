@@ -16,7 +16,7 @@ namespace {
 // The two primitives on their own, drawing onto a recording surface.
 class Primitives : public testing::Test {
 protected:
-    Primitives() { model.Pi = Procedimientos::singlePi(); }
+    Primitives() { model.load(); }
 
     const std::vector<SurfaceCall> &calls() const { return surface.calls(); }
 

@@ -16,11 +16,7 @@ namespace {
 // What Dibujar hands the surface at one tick, with the module state the load step sets.
 class TickFigures : public testing::Test {
 protected:
-    TickFigures()
-    {
-        model.fillTables();
-        model.Pi = Procedimientos::singlePi();
-    }
+    TickFigures() { model.load(); }
 
     std::vector<SurfaceCall> draw(std::int16_t tick)
     {

@@ -1,5 +1,7 @@
 #include "tools/frame/frame_options.h"
 
+#include "model/cycle.h"
+
 namespace orvane {
 
 std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QString &error)
@@ -22,8 +24,8 @@ std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QStr
                 return std::nullopt;
             bool ok = false;
             options.tick = text->toInt(&ok);
-            if (!ok || options.tick < 0 || options.tick > 652) {
-                error = QStringLiteral("--tick needs a whole number from 0 to 652, not '%1'").arg(*text);
+            if (!ok || options.tick < 0 || options.tick > kLastTick) {
+                error = QStringLiteral("--tick needs a whole number from 0 to %1, not '%2'").arg(kLastTick).arg(*text);
                 return std::nullopt;
             }
             haveTick = true;
