@@ -34,8 +34,9 @@ void timerEvent(benchmark::State &state)
     QTemporaryDir folder;
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({&sound, &viewer, folder.path(), true, {}, {}, {}});
-    window.load();
+    orvane::Principal window(
+        {.sound = &sound, .automation = &viewer, .programFolder = folder.path(), .manualClock = true});
+    window.Form_Load();
     for (auto _ : state)
         window.Timer1_Timer();
 }

@@ -26,7 +26,7 @@ constexpr std::int16_t mul16(std::int16_t a, std::int16_t b) { return checked16(
 // operation, infinity an overflow, and a zero divisor a division by zero.
 class Real {
 public:
-    constexpr Real(double value) : value_(value) {} // NOLINT: converts like the language did
+    constexpr Real(double value) : value_(value) {} // NOLINT: implicit, so constants mix in freely
     constexpr double value() const { return value_; }
 
     friend Real operator+(Real a, Real b) { return checked(a.value_ + b.value_); }
@@ -73,7 +73,7 @@ inline float toSingle(Real x)
     return static_cast<float>(x.value());
 }
 
-// Nearest integer with halves to even, the language's conversion of reals to integers.
+// Nearest integer with halves to even: how every real becomes an integer in the model.
 inline double roundHalfEven(double v)
 {
     const double lower = std::floor(v);

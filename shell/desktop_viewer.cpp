@@ -12,13 +12,12 @@ namespace {
 
 RuntimeError unknownMember(const QString &member)
 {
-    return RuntimeError(438, ("Object doesn't support this property or method: " + member).toStdString());
+    return RuntimeError::unknownMember(member.toStdString());
 }
 
 RuntimeError wrongArguments(const QString &member)
 {
-    return RuntimeError(450, ("Wrong number of arguments or invalid property assignment: " + member)
-                                 .toStdString());
+    return RuntimeError::wrongArguments(member.toStdString());
 }
 
 class ViewerApplication : public AutomationObject {
@@ -59,8 +58,8 @@ private:
     {
         const QString program = QStandardPaths::findExecutable(opener_);
         if (program.isEmpty())
-            throw RuntimeError(429, ("No PDF viewer: the desktop opener " + opener_ + " is not installed")
-                                        .toStdString());
+            throw RuntimeError::cannotCreateObject(
+                ("No PDF viewer: the desktop opener " + opener_ + " is not installed").toStdString());
         // The opener may live as long as the viewer it starts; it is never waited for, and
         // left running when the program ends.
         auto *process = new QProcess;
@@ -109,7 +108,7 @@ std::unique_ptr<AutomationObject> DesktopViewerRegistry::createObject(const QStr
         return std::make_unique<ViewerApplication>();
     if (progId == QLatin1String("AcroExch.AVDoc"))
         return std::make_unique<ViewerDocument>(opener_, failure_);
-    throw RuntimeError(429, ("ActiveX component can't create object: " + progId).toStdString());
+    throw RuntimeError::cannotCreateObject(("ActiveX component can't create object: " + progId).toStdString());
 }
 
 } // namespace orvane

@@ -29,33 +29,33 @@ using K = ControlKind;
 using A = TextAlign;
 
 constexpr ControlRow kControls[] = {
-    {"Command3", K::Button, 240, 2040, 840, 495, "? English", 0, A::Centre, 13},
-    {"Command4", K::Button, 240, 2640, 840, 500, "Salir Exit", 0, A::Centre, 5},
-    {"Command2", K::Button, 240, 1440, 840, 495, "? Español", 0, A::Centre, 4},
-    {"Command1", K::Button, 130, 840, 1065, 500, "Reiniciar Reset", 0, A::Centre, 3},
-    {"Timer1", K::Timer, 0, 0, 0, 0, "", 0, A::Left, -1},
-    {"Picture1", K::PictureBox, 1320, 480, 10000, 10000, "", 0, A::Left, 0},
-    {"Line8", K::Line, 11400, 4920, 14880, 4920, "", kGrey, A::Left, -1},
-    {"Line7", K::Line, 11400, 480, 14880, 480, "", kGrey, A::Left, -1},
-    {"Line6", K::Line, 14880, 480, 14880, 4920, "", kGrey, A::Left, -1},
-    {"Line5", K::Line, 11400, 480, 11400, 4920, "", kGrey, A::Left, -1},
-    {"Label9", K::Label, 11640, 4440, 3015, 375, ORVANE_WEB, kWhite, A::Centre, 12},
-    {"Label8", K::Label, 11520, 3960, 3255, 495, "Dalvoro Quintrel's Velunara", kWhite, A::Centre, 11},
-    {"Line4", K::Line, 11400, 10440, 14880, 10440, "", kGrey, A::Left, -1},
-    {"Line3", K::Line, 11400, 6000, 14880, 6000, "", kGrey, A::Left, -1},
-    {"Line2", K::Line, 14880, 6000, 14880, 10440, "", kGrey, A::Left, -1},
-    {"Line1", K::Line, 11400, 6000, 11400, 10440, "", kGrey, A::Left, -1},
-    {"Label7", K::Label, 11640, 9960, 3015, 375,
+    {"Command3", K::Button, TwipsRect{240, 2040, 840, 495}, "? English", 0, A::Centre, 13},
+    {"Command4", K::Button, TwipsRect{240, 2640, 840, 500}, "Salir Exit", 0, A::Centre, 5},
+    {"Command2", K::Button, TwipsRect{240, 1440, 840, 495}, "? Español", 0, A::Centre, 4},
+    {"Command1", K::Button, TwipsRect{130, 840, 1065, 500}, "Reiniciar Reset", 0, A::Centre, 3},
+    {"Timer1", K::Timer, TwipsRect{0, 0, 0, 0}, "", 0, A::Left, -1},
+    {"Picture1", K::PictureBox, TwipsRect{1320, 480, 10000, 10000}, "", 0, A::Left, 0},
+    {"Line8", K::Line, TwipsLine{{11400, 4920}, {14880, 4920}}, "", kGrey, A::Left, -1},
+    {"Line7", K::Line, TwipsLine{{11400, 480}, {14880, 480}}, "", kGrey, A::Left, -1},
+    {"Line6", K::Line, TwipsLine{{14880, 480}, {14880, 4920}}, "", kGrey, A::Left, -1},
+    {"Line5", K::Line, TwipsLine{{11400, 480}, {11400, 4920}}, "", kGrey, A::Left, -1},
+    {"Label9", K::Label, TwipsRect{11640, 4440, 3015, 375}, ORVANE_WEB, kWhite, A::Centre, 12},
+    {"Label8", K::Label, TwipsRect{11520, 3960, 3255, 495}, "Dalvoro Quintrel's Velunara", kWhite, A::Centre, 11},
+    {"Line4", K::Line, TwipsLine{{11400, 10440}, {14880, 10440}}, "", kGrey, A::Left, -1},
+    {"Line3", K::Line, TwipsLine{{11400, 6000}, {14880, 6000}}, "", kGrey, A::Left, -1},
+    {"Line2", K::Line, TwipsLine{{14880, 6000}, {14880, 10440}}, "", kGrey, A::Left, -1},
+    {"Line1", K::Line, TwipsLine{{11400, 6000}, {11400, 10440}}, "", kGrey, A::Left, -1},
+    {"Label7", K::Label, TwipsRect{11640, 9960, 3015, 375},
      "Tobrin Quintrel's artistic vision of this mathematical model", kWhite, A::Centre, 10},
-    {"Label6", K::Label, 11520, 9480, 3255, 495,
+    {"Label6", K::Label, TwipsRect{11520, 9480, 3255, 495},
      "Visión artística de este orvane matemático por Tobrin Quintrel", kWhite, A::Centre, 9},
-    {"Image2", K::Image, 11520, 6120, 3255, 3255, "pintura.jpg", 0, A::Left, -1},
-    {"Image1", K::Image, 11520, 600, 3255, 3255, "portada.jpg", 0, A::Left, -1},
-    {"Label5", K::Label, 240, 120, 11295, 255, kNotice, kWhite, A::Left, 8},
-    {"Label4", K::Label, -16000, 11175, 10395, 255, kEnglishCredit, kInfoBackground, A::Left, 7},
-    {"Label3", K::Label, 0, 11175, 10395, 255, kEnglishCredit, kInfoBackground, A::Left, 6},
-    {"Label1", K::Label, -17000, 10920, 15000, 255, kSpanishCredit, kInfoBackground, A::Left, 2},
-    {"Label2", K::Label, 0, 10920, 14835, 255, kSpanishCredit, kInfoBackground, A::Left, 1},
+    {"Image2", K::Image, TwipsRect{11520, 6120, 3255, 3255}, "pintura.jpg", 0, A::Left, -1},
+    {"Image1", K::Image, TwipsRect{11520, 600, 3255, 3255}, "portada.jpg", 0, A::Left, -1},
+    {"Label5", K::Label, TwipsRect{240, 120, 11295, 255}, kNotice, kWhite, A::Left, 8},
+    {"Label4", K::Label, TwipsRect{-16000, 11175, 10395, 255}, kEnglishCredit, kInfoBackground, A::Left, 7},
+    {"Label3", K::Label, TwipsRect{0, 11175, 10395, 255}, kEnglishCredit, kInfoBackground, A::Left, 6},
+    {"Label1", K::Label, TwipsRect{-17000, 10920, 15000, 255}, kSpanishCredit, kInfoBackground, A::Left, 2},
+    {"Label2", K::Label, TwipsRect{0, 10920, 14835, 255}, kSpanishCredit, kInfoBackground, A::Left, 1},
 };
 
 #undef ORVANE_WEB
@@ -73,16 +73,16 @@ int twipsToPixels(int twips)
     return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-QRect twipsRect(const ControlRow &control)
+QRect twipsToPixels(const TwipsRect &rect)
 {
-    if (control.kind == ControlKind::Line) {
-        // A line covers both of its end points.
-        const QPoint from(twipsToPixels(control.a), twipsToPixels(control.b));
-        const QPoint to(twipsToPixels(control.c), twipsToPixels(control.d));
-        return QRect(from, to).normalized();
-    }
-    return {twipsToPixels(control.a), twipsToPixels(control.b), twipsToPixels(control.c),
-            twipsToPixels(control.d)};
+    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
+            twipsToPixels(rect.height)};
+}
+
+QLine twipsToPixels(const TwipsLine &line)
+{
+    return {twipsToPixels(line.from.x), twipsToPixels(line.from.y), twipsToPixels(line.to.x),
+            twipsToPixels(line.to.y)};
 }
 
 QColor windowsColour(std::uint32_t value, const QPalette &palette)

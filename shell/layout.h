@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QLine>
 #include <QPalette>
 #include <QRect>
 
 #include <cstdint>
 #include <span>
+#include <variant>
 
 namespace orvane {
 
@@ -14,11 +16,26 @@ namespace orvane {
 enum class ControlKind { Button, Timer, PictureBox, Line, Label, Image };
 enum class TextAlign { Left, Centre };
 
+struct TwipsRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+struct TwipsPoint {
+    int x;
+    int y;
+};
+struct TwipsLine {
+    TwipsPoint from;
+    TwipsPoint to;
+};
+
 struct ControlRow {
     const char *name;
     ControlKind kind;
-    // Twips: left, top, width, height; for a line: x1, y1, x2, y2.
-    int a, b, c, d;
+    // A line's two end points; every other control's rectangle.
+    std::variant<TwipsRect, TwipsLine> shape;
     // A caption, or for an image the picture file in the program folder.
     const char *text;
     // Text or line colour: 0x00BBGGRR, or 0x800000nn for system colour nn.
@@ -35,7 +52,8 @@ inline constexpr std::uint32_t kLoadBackground = 0x00400040;
 std::span<const ControlRow> windowControls();
 
 int twipsToPixels(int twips);
-QRect twipsRect(const ControlRow &control);
+QRect twipsToPixels(const TwipsRect &rect);
+QLine twipsToPixels(const TwipsLine &line);
 // 0x00BBGGRR, or a system colour taken from the application's palette.
 QColor windowsColour(std::uint32_t value, const QPalette &palette);
 

@@ -28,12 +28,12 @@ int main(int argc, char *argv[])
 
     orvane::QtSoundService sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({&sound, &viewer, orvane::programFolder(), false, {}, {}, {}});
+    orvane::Principal window({.sound = &sound, .automation = &viewer, .programFolder = orvane::programFolder()});
     viewer.setFailureHandler([&window](const QString &document, const QString &reason) {
         window.reportViewerFailure(document, reason);
     });
 
-    window.load();
+    window.Form_Load();
     if (window.ended())
         endNow(EXIT_FAILURE);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -16,6 +16,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -89,6 +91,25 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
 
 void Principal::buildControls()
 {
+    // The controls the handlers reach, kept as the loop makes them.
+    struct ButtonSlot {
+        const char *name;
+        QPushButton *Principal::*button;
+        void (Principal::*click)();
+    };
+    const ButtonSlot buttons[] = {
+        {"Command1", &Principal::Command1, &Principal::Command1_Click},
+        {"Command2", &Principal::Command2, &Principal::Command2_Click},
+        {"Command3", &Principal::Command3, &Principal::Command3_Click},
+        {"Command4", &Principal::Command4, &Principal::Command4_Click},
+    };
+    const std::pair<const char *, Caption *Principal::*> captions[] = {
+        {"Label1", &Principal::Label1},
+        {"Label2", &Principal::Label2},
+        {"Label3", &Principal::Label3},
+        {"Label4", &Principal::Label4},
+    };
+
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const ControlRow &row : windowControls()) {
         const QString name = QString::fromLatin1(row.name);
@@ -100,6 +121,12 @@ void Principal::buildControls()
             button->setFont(windowFont(true));
             // The focused button takes Enter itself; otherwise Enter means Reset.
             button->setAutoDefault(true);
+            for (const ButtonSlot &slot : buttons) {
+                if (std::strcmp(slot.name, row.name) == 0) {
+                    this->*slot.button = button;
+                    connect(button, &QPushButton::clicked, this, slot.click);
+                }
+            }
             widget = button;
             break;
         }
@@ -107,8 +134,13 @@ void Principal::buildControls()
             widget = Picture1;
             break;
         case ControlKind::Label: {
-            widget = new Caption(text, row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
-                                 windowsColour(row.colour, palette()), this);
+            auto *caption = new Caption(text, row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
+                                        windowsColour(row.colour, palette()), this);
+            for (const auto &[captionName, member] : captions) {
+                if (std::strcmp(captionName, row.name) == 0)
+                    this->*member = caption;
+            }
+            widget = caption;
             break;
         }
         case ControlKind::Image: {
@@ -127,7 +159,7 @@ void Principal::buildControls()
             continue;
         }
         widget->setObjectName(name);
-        widget->setGeometry(twipsRect(row));
+        widget->setGeometry(twipsToPixels(std::get<TwipsRect>(row.shape)));
         if (row.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
             tabOrder.emplace_back(row.tabIndex, widget);
     }
@@ -136,19 +168,6 @@ void Principal::buildControls()
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     if (!tabOrder.empty())
         tabOrder.front().second->setFocus();
-
-    Command1 = findChild<QPushButton *>(QStringLiteral("Command1"));
-    Command2 = findChild<QPushButton *>(QStringLiteral("Command2"));
-    Command3 = findChild<QPushButton *>(QStringLiteral("Command3"));
-    Command4 = findChild<QPushButton *>(QStringLiteral("Command4"));
-    Label1 = findChild<Caption *>(QStringLiteral("Label1"));
-    Label2 = findChild<Caption *>(QStringLiteral("Label2"));
-    Label3 = findChild<Caption *>(QStringLiteral("Label3"));
-    Label4 = findChild<Caption *>(QStringLiteral("Label4"));
-    connect(Command1, &QPushButton::clicked, this, &Principal::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Principal::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Principal::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Principal::Command4_Click);
 }
 
 template <typename Step> void Principal::guarded(const char *handler, Step &&step)
@@ -156,24 +175,20 @@ template <typename Step> void Principal::guarded(const char *handler, Step &&ste
     if (ended_)
         return;
     // Nothing a handler raises may escape into the event loop: report it, then end.
+    std::optional<RuntimeError> failure;
     try {
         step();
     } catch (const RuntimeError &error) {
-        ended_ = true;
-        Timer1.stop();
-        services_.fatal(QString::fromLatin1(handler), error);
-        services_.end(EXIT_FAILURE);
+        failure = error;
     } catch (const std::exception &error) {
-        ended_ = true;
-        Timer1.stop();
-        services_.fatal(QString::fromLatin1(handler), RuntimeError(51, error.what()));
-        services_.end(EXIT_FAILURE);
+        failure = RuntimeError::internal(error.what());
     }
-}
-
-void Principal::load()
-{
-    Form_Load();
+    if (!failure)
+        return;
+    ended_ = true;
+    Timer1.stop();
+    services_.fatal(QString::fromLatin1(handler), *failure);
+    services_.end(EXIT_FAILURE);
 }
 
 void Principal::playSound(const char *literal)
@@ -257,15 +272,14 @@ void Principal::openDocument(const QString &fileName)
         services_.notice(tr("The document %1 was not found.").arg(path));
         return;
     }
-    // A viewer that cannot be started is reported, and the presentation stays stopped.
+    // A viewer that cannot be started is reported, and the presentation stays stopped. Both
+    // objects live for this press only, the document released first.
     try {
         auto app = services_.automation->createObject(QStringLiteral("AcroExch.App"));
         auto doc = services_.automation->createObject(QStringLiteral("AcroExch.AVDoc"));
         doc->invoke(QStringLiteral("Open"), {path, fileName});
         app->invoke(QStringLiteral("Show"), {});
         app->invoke(QStringLiteral("Maximize"), {true});
-        doc.reset();
-        app.reset();
     } catch (const RuntimeError &error) {
         reportViewerFailure(fileName, QString::fromStdString(error.what()));
     }
@@ -305,8 +319,7 @@ void Principal::paintEvent(QPaintEvent *)
         if (row.kind != ControlKind::Line)
             continue;
         painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
-        const QRect line = twipsRect(row);
-        painter.drawLine(line.topLeft(), line.bottomRight());
+        painter.drawLine(twipsToPixels(std::get<TwipsLine>(row.shape)));
     }
 }
 

@@ -27,11 +27,11 @@ struct PrincipalServices {
     // the caller runs the ticks.
     bool manualClock = false;
     // A handler's error; the program then ends with a failure status.
-    std::function<void(const QString &handler, const RuntimeError &error)> fatal;
+    std::function<void(const QString &handler, const RuntimeError &error)> fatal = {};
     // A message to the user that does not end the program.
-    std::function<void(const QString &text)> notice;
+    std::function<void(const QString &text)> notice = {};
     // Leave the event loop with this status.
-    std::function<void(int status)> end;
+    std::function<void(int status)> end = {};
 };
 
 // The one window: 25 controls built from the layout table, the clock and the commands.
@@ -40,10 +40,8 @@ class Principal : public QWidget {
 public:
     explicit Principal(PrincipalServices services, QWidget *parent = nullptr);
 
-    // Runs the load step; call once, before the window is first shown.
-    void load();
-
-    // The event handlers, each behind the error boundary.
+    // The event handlers, each behind the error boundary. Form_Load runs the load step: call
+    // it once, before the window is first shown.
     void Form_Load();
     void Timer1_Timer();
     void Command1_Click();

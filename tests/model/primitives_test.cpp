@@ -203,8 +203,7 @@ TEST_P(Faults, RaiseTheRuntimeErrorWithoutDrawingTheFaultyFigure)
     EXPECT_EQ(calls().size(), c.drawnBefore);
 }
 
-constexpr int kOverflow = 6;
-constexpr int kDivisionByZero = 11;
+using enum RuntimeError::Number;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,

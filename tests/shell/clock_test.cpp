@@ -38,9 +38,9 @@ TEST(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
     QTemporaryDir folder;
     StepLog log;
     RecordingAutomation automation;
-    Principal window({&log, &automation, folder.path(), true, {}, {}, {}});
+    Principal window({.sound = &log, .automation = &automation, .programFolder = folder.path(), .manualClock = true});
     window.attachRecorder(&log);
-    window.load();
+    window.Form_Load();
 
     ASSERT_GE(log.steps.size(), 3);
     EXPECT_EQ(log.steps[0], QStringLiteral("clear"));
@@ -55,13 +55,13 @@ TEST(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
 
 TEST_F(Clock, LoadPlaysTheRecordingFromTheProgramFolder)
 {
-    window->load();
+    window->Form_Load();
     EXPECT_EQ(sound.paths, QStringList{folder.filePath(QStringLiteral("orvane.wav"))});
 }
 
 TEST_F(Clock, LoadLeavesBackgroundAndCaptionsAtTheirLayoutValues)
 {
-    window->load();
+    window->Form_Load();
     EXPECT_EQ(background(), qRgb(64, 0, 64));
     // Rest positions -17000, 0, 0 and -16000 twips.
     EXPECT_EQ(captionLefts(), (std::array<int, 4>{-1133, 0, 0, -1067}));
@@ -80,7 +80,7 @@ class ClockTicks : public Clock, public ::testing::WithParamInterface<TickCase> 
 TEST_P(ClockTicks, SetBackgroundAndCaptionEdgesFromTheCounter)
 {
     const TickCase &c = GetParam();
-    window->load();
+    window->Form_Load();
     ticks(c.events);
     EXPECT_EQ(background(), qRgb(c.red, 0, 0));
     EXPECT_EQ(captionLefts(), (std::array<int, 4>{c.trailingLeft, c.leadingLeft, c.leadingLeft, c.trailingLeft}));
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Counter, ClockTicks,
 
 TEST_F(Clock, FirstEventDrawsTickOne)
 {
-    window->load();
+    window->Form_Load();
     RecordingSurface recorder;
     window->attachRecorder(&recorder);
     ticks(1);
@@ -112,8 +112,8 @@ TEST(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
     QTemporaryDir folder;
     StepLog log;
     RecordingAutomation automation;
-    Principal window({&log, &automation, folder.path(), true, {}, {}, {}});
-    window.load();
+    Principal window({.sound = &log, .automation = &automation, .programFolder = folder.path(), .manualClock = true});
+    window.Form_Load();
     for (int i = 0; i < 652; ++i)
         window.Timer1_Timer();
     ASSERT_EQ(window.modulo().Contador, 652);
@@ -136,7 +136,7 @@ TEST(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
 
 TEST_F(Clock, OneCycleGivesBackTheDrawingOfLoadAndTwoCyclesTheStateOfOne)
 {
-    window->load();
+    window->Form_Load();
     const QImage afterLoad = drawing();
     ticks(653);
     EXPECT_EQ(window->modulo().Contador, 0);
@@ -155,11 +155,12 @@ TEST_F(Clock, OneCycleGivesBackTheDrawingOfLoadAndTwoCyclesTheStateOfOne)
 
 TEST_F(Clock, CounterOverflowReachesTheErrorReportAndEndsTheProgram)
 {
-    window->load();
+    window->Form_Load();
     window->modulo().Contador = 32767;
     ticks(1);
     ASSERT_EQ(fatals.size(), 1);
-    EXPECT_TRUE(fatals[0].startsWith(QStringLiteral("Timer1_Timer: 6 Overflow"))) << qPrintable(fatals[0]);
+    EXPECT_TRUE(fatals[0].startsWith(QStringLiteral("Timer1_Timer: %1 Overflow").arg(RuntimeError::kOverflow)))
+        << qPrintable(fatals[0]);
     EXPECT_EQ(endStatuses, QList<int>{EXIT_FAILURE});
     EXPECT_FALSE(window->timer().isActive());
     EXPECT_TRUE(window->ended());

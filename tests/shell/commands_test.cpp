@@ -43,7 +43,7 @@ protected:
         WindowFixture::SetUp();
         for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"})
             putStandInDocument(documentPath(name));
-        window->load();
+        window->Form_Load();
     }
 
     QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
@@ -190,14 +190,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        PrincipalServices services{&log, &log, folder.path(), true, {}, {}, {}};
-        services.fatal = [this](const QString &handler, const RuntimeError &) { log.steps() << QStringLiteral("fatal in ") + handler; };
-        services.notice = [this](const QString &text) { log.steps() << QStringLiteral("notice: ") + text; };
-        services.end = [this](int status) { log.steps() << QStringLiteral("end %1").arg(status); };
-        window = std::make_unique<Principal>(std::move(services));
+        window = std::make_unique<Principal>(PrincipalServices{
+            .sound = &log,
+            .automation = &log,
+            .programFolder = folder.path(),
+            .manualClock = true,
+            .fatal = [this](const QString &handler,
+                            const RuntimeError &) { log.steps() << QStringLiteral("fatal in ") + handler; },
+            .notice = [this](const QString &text) { log.steps() << QStringLiteral("notice: ") + text; },
+            .end = [this](int status) { log.steps() << QStringLiteral("end %1").arg(status); },
+        });
         log.window = window.get();
         window->attachRecorder(&log);
-        window->load();
+        window->Form_Load();
         for (int i = 0; i < 40; ++i)
             window->Timer1_Timer();
         log.steps().clear();

@@ -289,13 +289,18 @@ protected:
     {
         window.reset();
         viewer = std::make_unique<DesktopViewerRegistry>(opener);
-        PrincipalServices services{&sound, viewer.get(), folder.path(), true, {}, {}, {}};
-        services.fatal = [this](const QString &handler, const RuntimeError &error) {
-            fatals << handler + QStringLiteral(": ") + QString::fromStdString(error.what());
-        };
-        services.notice = [this](const QString &text) { notices << text; };
-        services.end = [this](int status) { endStatuses << status; };
-        window = std::make_unique<Principal>(std::move(services));
+        window = std::make_unique<Principal>(PrincipalServices{
+            .sound = &sound,
+            .automation = viewer.get(),
+            .programFolder = folder.path(),
+            .manualClock = true,
+            .fatal =
+                [this](const QString &handler, const RuntimeError &error) {
+                    fatals << handler + QStringLiteral(": ") + QString::fromStdString(error.what());
+                },
+            .notice = [this](const QString &text) { notices << text; },
+            .end = [this](int status) { endStatuses << status; },
+        });
         viewer->setFailureHandler([this](const QString &document, const QString &reason) {
             window->reportViewerFailure(document, reason);
         });
@@ -303,7 +308,7 @@ protected:
         ASSERT_TRUE(document.open(QIODevice::WriteOnly));
         document.write("%PDF-1.4\n%%EOF\n");
         document.close();
-        window->load();
+        window->Form_Load();
         for (int i = 0; i < 40; ++i)
             window->Timer1_Timer();
     }

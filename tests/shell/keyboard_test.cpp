@@ -23,7 +23,7 @@ protected:
             ASSERT_TRUE(document.open(QIODevice::WriteOnly));
             document.write("%PDF-1.4\n%%EOF\n");
         }
-        window->load();
+        window->Form_Load();
         window->show();
         window->activateWindow();
         QApplication::processEvents();

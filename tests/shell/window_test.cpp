@@ -174,7 +174,7 @@ TEST(WindowPictures, AreStretchedTo217PixelsAndACorruptOneIsLeftOut)
 
     RecordingSound sound;
     RecordingAutomation automation;
-    Principal window({&sound, &automation, folder.path(), true, {}, {}, {}});
+    Principal window({.sound = &sound, .automation = &automation, .programFolder = folder.path(), .manualClock = true});
     const auto *image1 = window.findChild<QLabel *>(QStringLiteral("Image1"));
     const auto *image2 = window.findChild<QLabel *>(QStringLiteral("Image2"));
     EXPECT_EQ(image1->pixmap().size(), QSize(454, 436));

@@ -36,7 +36,7 @@ public:
     std::unique_ptr<AutomationObject> createObject(const QString &progId) override
     {
         if (!createFailure.isEmpty())
-            throw RuntimeError(429, createFailure.toStdString());
+            throw RuntimeError::cannotCreateObject(createFailure.toStdString());
         log << QStringLiteral("create ") + progId;
         return std::make_unique<Object>(progId, log);
     }
@@ -74,13 +74,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        PrincipalServices services{&sound, &automation, folder.path(), true, {}, {}, {}};
-        services.fatal = [this](const QString &handler, const RuntimeError &error) {
-            fatals << QStringLiteral("%1: %2 %3").arg(handler).arg(error.number()).arg(error.what());
-        };
-        services.notice = [this](const QString &text) { notices << text; };
-        services.end = [this](int status) { endStatuses << status; };
-        window = std::make_unique<Principal>(std::move(services));
+        window = std::make_unique<Principal>(PrincipalServices{
+            .sound = &sound,
+            .automation = &automation,
+            .programFolder = folder.path(),
+            .manualClock = true,
+            .fatal =
+                [this](const QString &handler, const RuntimeError &error) {
+                    fatals << QStringLiteral("%1: %2 %3").arg(handler).arg(error.number()).arg(error.what());
+                },
+            .notice = [this](const QString &text) { notices << text; },
+            .end = [this](int status) { endStatuses << status; },
+        });
     }
 
     void ticks(int count)

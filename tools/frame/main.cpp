@@ -62,20 +62,26 @@ int main(int argc, char *argv[])
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
     int failure = 0;
-    orvane::PrincipalServices services{&sound, &viewer, orvane::programFolder(), true, {}, {}, {}};
-    services.fatal = [&failure](const QString &handler, const orvane::RuntimeError &e) {
-        failure = fail(QStringLiteral("%1: run-time error %2: %3").arg(handler).arg(e.number()).arg(e.what()), 1);
-    };
-    services.notice = [](const QString &text) { fail(text, 0); };
-    services.end = [](int) {};
-    orvane::Principal window(std::move(services));
+    orvane::Principal window({
+        .sound = &sound,
+        .automation = &viewer,
+        .programFolder = orvane::programFolder(),
+        .manualClock = true,
+        .fatal =
+            [&failure](const QString &handler, const orvane::RuntimeError &e) {
+                failure = fail(
+                    QStringLiteral("%1: run-time error %2: %3").arg(handler).arg(e.number()).arg(e.what()), 1);
+            },
+        .notice = [](const QString &text) { fail(text, 0); },
+        .end = [](int) {},
+    });
 
     // The call of Dibujar at the tick asked for is the load step's (tick 0) or the last
     // timer event's; only that one is recorded.
     orvane::RecordingSurface recorder;
     if (options->calls && options->tick == 0)
         window.attachRecorder(&recorder);
-    window.load();
+    window.Form_Load();
     for (int tick = 1; tick <= options->tick && !window.ended(); ++tick) {
         if (options->calls && tick == options->tick)
             window.attachRecorder(&recorder);
