@@ -19,6 +19,16 @@ PictureBox::PictureBox(QWidget *parent)
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    if (interiorPainter_) {
+        // The border last, over whatever of the figure reaches beyond the interior.
+        QPainter painter(this);
+        painter.save();
+        painter.translate(contentsRect().topLeft());
+        interiorPainter_(painter);
+        painter.restore();
+        drawFrame(&painter);
+        return;
+    }
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect target = event->rect() & contentsRect();

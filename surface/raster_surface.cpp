@@ -14,8 +14,20 @@ constexpr double kLastPixel = RasterSurface::kSide - 1;
 constexpr double kLow = -0.5;
 constexpr double kHigh = kLastPixel + 0.5;
 
-// The part of segment a-b inside the interior (Liang-Barsky), or nothing.
-std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b)
+bool finite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+RasterSurface::RasterSurface()
+    : image_(kSide, kSide, QImage::Format_RGB32)
+{
+    image_.fill(toColor(kSurfaceBackground));
+}
+
+std::optional<std::pair<QPointF, QPointF>> RasterSurface::clipToInterior(QPointF a, QPointF b)
 {
     double t0 = 0.0, t1 = 1.0;
     const QPointF d = b - a;
@@ -36,19 +48,6 @@ std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b)
             return std::nullopt;
     }
     return std::pair{a + t0 * d, a + t1 * d};
-}
-
-bool finite(QPointF p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-} // namespace
-
-RasterSurface::RasterSurface()
-    : image_(kSide, kSide, QImage::Format_RGB32)
-{
-    image_.fill(toColor(kSurfaceBackground));
 }
 
 double RasterSurface::pixelsPerUnit()
@@ -92,7 +91,7 @@ void RasterSurface::line(float x1, float y1, float x2, float y2, std::int32_t co
     const QPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
     if (!finite(a) || !finite(b))
         return;
-    const auto inside = clipped(a, b);
+    const auto inside = clipToInterior(a, b);
     if (!inside)
         return;
     // Bresenham between the nearest pixels of the two ends, both ends included.

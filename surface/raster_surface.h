@@ -7,6 +7,8 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -36,6 +38,8 @@ public:
     static QPointF toPixel(float x, float y);
     static double pixelsPerUnit();
     static QColor toColor(std::int32_t colour);
+    // The part of segment a-b (pixel coordinates) inside the interior, or nothing.
+    static std::optional<std::pair<QPointF, QPointF>> clipToInterior(QPointF a, QPointF b);
 
 private:
     void beginPixels();

@@ -1,9 +1,9 @@
 // The frame tool, run as users run it: arguments, exit status, the PNGs and call listings.
 
+#include "support/frame_tool.h"
 #include "support/qt_print.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,20 +13,8 @@
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun frameTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ORVANE_BUILD_DIR "/orvane-frame"), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using orvane::testing::frameTool;
+using orvane::testing::ToolRun;
 
 QImage frame(int tick, const QTemporaryDir &dir, bool window = false)
 {
@@ -81,6 +69,8 @@ TEST(FrameTool, RefusesBadArgumentsWithOneLineAndStatusTwoAndWritesNothing)
         {{"--tick", "5", "--out", out, "--colour"}, "--colour"},
         {{"--tick", "5", "--calls", "--out", out}, "--calls"},
         {{"--tick", "5", "--out", dir.filePath(QStringLiteral("missing/x.png"))}, "missing/x.png"},
+        {{"--tick", "5", "--out", dir.filePath(QStringLiteral("missing/x.svg"))}, "missing/x.svg"},
+        {{"--tick", "5", "--window", "--out", dir.filePath(QStringLiteral("missing/x.pdf"))}, "missing/x.pdf"},
     };
     for (const BadArguments &c : cases) {
         const ToolRun run = frameTool(c.arguments);

@@ -4,6 +4,19 @@
 
 namespace orvane {
 
+namespace {
+
+StillFormat stillFormatOf(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return StillFormat::Svg;
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return StillFormat::Pdf;
+    return StillFormat::Png;
+}
+
+} // namespace
+
 std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QString &error)
 {
     FrameOptions options;
@@ -38,6 +51,7 @@ std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QStr
                 return std::nullopt;
             }
             options.out = *text;
+            options.format = stillFormatOf(*text);
             haveOut = true;
         } else if (argument == QLatin1String("--window") && !options.window) {
             options.window = true;
@@ -59,7 +73,7 @@ std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QStr
         return std::nullopt;
     }
     if (!options.calls && !haveOut) {
-        error = QStringLiteral("--out FILE.png is required (or --calls)");
+        error = QStringLiteral("--out FILE.png, FILE.svg or FILE.pdf is required (or --calls)");
         return std::nullopt;
     }
     return options;

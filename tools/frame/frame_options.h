@@ -7,10 +7,14 @@
 
 namespace orvane {
 
+// What a still is written as, told by the name's suffix; any other name gets a PNG.
+enum class StillFormat { Png, Svg, Pdf };
+
 // What orvane-frame was asked for.
 struct FrameOptions {
     int tick = 0;
-    QString out;      // PNG to write, unless listing calls
+    QString out;      // the still to write, unless listing calls
+    StillFormat format = StillFormat::Png;
     bool window = false;
     bool calls = false;
 };

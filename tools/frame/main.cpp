@@ -5,8 +5,11 @@
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
+#include "surface/distinct_calls.h"
+#include "surface/figure_painter.h"
 #include "surface/recording_surface.h"
 #include "tools/frame/frame_options.h"
+#include "tools/frame/vector_still.h"
 
 #include <QApplication>
 #include <QImageWriter>
@@ -81,6 +84,11 @@ int main(int argc, char *argv[])
     orvane::RecordingSurface recorder;
     if (options->calls && options->tick == 0)
         window.attachRecorder(&recorder);
+    // A vector still needs the whole figure since the last clear, each call once.
+    orvane::DistinctCallsSurface figure;
+    const bool vector = !options->calls && options->format != orvane::StillFormat::Png;
+    if (vector)
+        window.attachRecorder(&figure);
     window.Form_Load();
     for (int tick = 1; tick <= options->tick && !window.ended(); ++tick) {
         if (options->calls && tick == options->tick)
@@ -96,6 +104,22 @@ int main(int argc, char *argv[])
                 std::printf("%s\n", orvane::formatCall(call).c_str());
         }
         return 0;
+    }
+    if (vector) {
+        const auto paint = [&figure](QPainter &painter) { orvane::paintFigure(painter, figure.calls()); };
+        const auto format = options->format == orvane::StillFormat::Svg ? orvane::VectorFormat::Svg
+                                                                         : orvane::VectorFormat::Pdf;
+        const QString title = QStringLiteral("orvane, tick %1").arg(options->tick);
+        bool written = false;
+        if (options->window) {
+            window.picture().setInteriorPainter(paint);
+            written = orvane::writeVectorStill(options->out, format, window.size(), title,
+                                               [&window](QPainter &painter) { window.render(&painter); }, error);
+        } else {
+            written = orvane::writeVectorStill(options->out, format, window.picture().surface().image().size(),
+                                               title, paint, error);
+        }
+        return written ? 0 : fail(error, kUsageError);
     }
     const QImage image = options->window ? window.grab().toImage() : window.picture().surface().image();
     if (!writePng(image, options->out, error))

@@ -1,0 +1,63 @@
+#include "tools/frame/vector_still.h"
+
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace orvane {
+
+namespace {
+
+constexpr double kPixelsPerInch = 96.0;
+constexpr double kMillimetresPerInch = 25.4;
+
+void paintSvg(QIODevice &file, QSize size, const QString &title, const std::function<void(QPainter &)> &paint)
+{
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(static_cast<int>(kPixelsPerInch));
+    svg.setTitle(title);
+    svg.setDescription(QStringLiteral("orvane"));
+    QPainter painter(&svg);
+    paint(painter);
+}
+
+void paintPdf(QIODevice &file, QSize size, const QString &title, const std::function<void(QPainter &)> &paint)
+{
+    QPdfWriter pdf(&file);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("orvane"));
+    pdf.setPageSize(QPageSize(QSizeF(size) * kMillimetresPerInch / kPixelsPerInch, QPageSize::Millimeter,
+                              QString(), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    // The writer's own units are finer; the picture is painted in its pixels, page-filling.
+    painter.scale(pdf.width() / double(size.width()), pdf.height() / double(size.height()));
+    paint(painter);
+}
+
+} // namespace
+
+bool writeVectorStill(const QString &path, VectorFormat format, QSize size, const QString &title,
+                      const std::function<void(QPainter &)> &paint, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    if (format == VectorFormat::Svg)
+        paintSvg(file, size, title, paint);
+    else
+        paintPdf(file, size, title, paint);
+    if (!file.commit()) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvane
