@@ -193,7 +193,9 @@ template <typename Step> void Principal::guarded(const char *handler, Step &&ste
 
 void Principal::playSound(const char *literal)
 {
-    services_.sound->play(programFolderPath(services_.programFolder, QString::fromLatin1(literal)));
+    const bool replaced = qstrcmp(literal, kRecordingWav) == 0 && !services_.recording.isEmpty();
+    services_.sound->play(replaced ? services_.recording
+                                   : programFolderPath(services_.programFolder, QString::fromLatin1(literal)));
 }
 
 void Principal::Form_Load()

@@ -32,6 +32,8 @@ struct PrincipalServices {
     std::function<void(const QString &text)> notice = {};
     // Leave the event loop with this status.
     std::function<void(int status)> end = {};
+    // The recording to play in place of orvane.wav in the program folder; empty for that one.
+    QString recording = {};
 };
 
 // The one window: 25 controls built from the layout table, the clock and the commands.

@@ -17,66 +17,47 @@ StillFormat stillFormatOf(const QString &path)
 
 } // namespace
 
-std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QString &error)
+std::vector<CommandOption> frameOptions(FrameOptions &options)
 {
-    FrameOptions options;
-    bool haveTick = false;
-    bool haveOut = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(argument);
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
-        if (argument == QLatin1String("--tick") && !haveTick) {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            bool ok = false;
-            options.tick = text->toInt(&ok);
-            if (!ok || options.tick < 0 || options.tick > kLastTick) {
-                error = QStringLiteral("--tick needs a whole number from 0 to %1, not '%2'").arg(kLastTick).arg(*text);
-                return std::nullopt;
-            }
-            haveTick = true;
-        } else if (argument == QLatin1String("--out") && !haveOut) {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            if (text->isEmpty()) {
-                error = QStringLiteral("--out needs a file name");
-                return std::nullopt;
-            }
-            options.out = *text;
-            options.format = stillFormatOf(*text);
-            haveOut = true;
-        } else if (argument == QLatin1String("--window") && !options.window) {
-            options.window = true;
-        } else if (argument == QLatin1String("--calls") && !options.calls) {
-            options.calls = true;
-        } else {
-            error = argument.startsWith(QLatin1String("--"))
-                        ? QStringLiteral("unknown or repeated option '%1'").arg(argument)
-                        : QStringLiteral("unexpected argument '%1'").arg(argument);
-            return std::nullopt;
-        }
-    }
-    if (!haveTick) {
-        error = QStringLiteral("--tick N is required");
-        return std::nullopt;
-    }
-    if (options.calls && (haveOut || options.window)) {
-        error = QStringLiteral("--calls prints on stdout and takes neither --out nor --window");
-        return std::nullopt;
-    }
-    if (!options.calls && !haveOut) {
-        error = QStringLiteral("--out FILE.png, FILE.svg or FILE.pdf is required (or --calls)");
-        return std::nullopt;
-    }
-    return options;
+    return {
+        {{QStringLiteral("tick")}, QStringLiteral("The tick to show, 0 to %1.").arg(kLastTick), QStringLiteral("N"),
+         [&options](const QString &value) {
+             bool ok = false;
+             options.tick = value.toInt(&ok);
+             if (!ok || options.tick < 0 || options.tick > kLastTick)
+                 return QStringLiteral("--tick needs a whole number from 0 to %1, not '%2'").arg(kLastTick).arg(value);
+             return QString();
+         }},
+        {{QStringLiteral("out")}, QStringLiteral("Write the still to FILE: SVG or PDF by its suffix, else PNG."), QStringLiteral("FILE"),
+         [&options](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("--out needs a file name");
+             options.out = value;
+             options.format = stillFormatOf(value);
+             return QString();
+         }},
+        {{QStringLiteral("window")}, QStringLiteral("Picture the whole window, not only the drawing surface."), {},
+         [&options](const QString &) {
+             options.window = true;
+             return QString();
+         }},
+        {{QStringLiteral("calls")}, QStringLiteral("Print every line and circle drawn at the tick, one a line."), {},
+         [&options](const QString &) {
+             options.calls = true;
+             return QString();
+         }},
+    };
+}
+
+QString checkFrameOptions(const FrameOptions &options)
+{
+    if (options.tick < 0)
+        return QStringLiteral("--tick N is required");
+    if (options.calls && (!options.out.isEmpty() || options.window))
+        return QStringLiteral("--calls prints on stdout and takes neither --out nor --window");
+    if (!options.calls && options.out.isEmpty())
+        return QStringLiteral("--out FILE.png, FILE.svg or FILE.pdf is required (or --calls)");
+    return {};
 }
 
 } // namespace orvane

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "shell/command_line.h"
 
-#include <optional>
+#include <QString>
+
+#include <vector>
 
 namespace orvane {
 
@@ -12,15 +13,17 @@ enum class StillFormat { Png, Svg, Pdf };
 
 // What orvane-frame was asked for.
 struct FrameOptions {
-    int tick = 0;
+    int tick = -1;    // -1: not given
     QString out;      // the still to write, unless listing calls
     StillFormat format = StillFormat::Png;
     bool window = false;
     bool calls = false;
 };
 
-// Parses the arguments after the program name; on a bad one returns nothing and sets error
-// to a one-line description.
-std::optional<FrameOptions> parseFrameOptions(const QStringList &arguments, QString &error);
+// The tool's options, each with its one line of help and how it is taken into `options`.
+std::vector<CommandOption> frameOptions(FrameOptions &options);
+
+// What the options given say together: what is wrong with them, or nothing.
+QString checkFrameOptions(const FrameOptions &options);
 
 } // namespace orvane

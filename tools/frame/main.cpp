@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 int fail(const QString &message, int status)
 {
     std::fprintf(stderr, "orvane-frame: %s\n", qPrintable(message));
@@ -53,14 +51,20 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 int main(int argc, char *argv[])
 {
+    const QString program = QStringLiteral("orvane-frame");
+    orvane::FrameOptions options;
+    if (const auto status = orvane::parseCommandLine(
+            program,
+            QStringLiteral("Stills and call listings of the orvane presentation at any tick, without a display."),
+            orvane::frameOptions(options), orvane::argumentList(argc, argv)))
+        return *status;
+    if (const QString problem = orvane::checkFrameOptions(options); !problem.isEmpty())
+        return orvane::usageError(program, problem);
+
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-
     QString error;
-    const auto options = orvane::parseFrameOptions(app.arguments().mid(1), error);
-    if (!options)
-        return fail(error, kUsageError);
 
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
@@ -82,23 +86,23 @@ int main(int argc, char *argv[])
     // The call of Dibujar at the tick asked for is the load step's (tick 0) or the last
     // timer event's; only that one is recorded.
     orvane::RecordingSurface recorder;
-    if (options->calls && options->tick == 0)
+    if (options.calls && options.tick == 0)
         window.attachRecorder(&recorder);
     // A vector still needs the whole figure since the last clear, each call once.
     orvane::DistinctCallsSurface figure;
-    const bool vector = !options->calls && options->format != orvane::StillFormat::Png;
+    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
     if (vector)
         window.attachRecorder(&figure);
     window.Form_Load();
-    for (int tick = 1; tick <= options->tick && !window.ended(); ++tick) {
-        if (options->calls && tick == options->tick)
+    for (int tick = 1; tick <= options.tick && !window.ended(); ++tick) {
+        if (options.calls && tick == options.tick)
             window.attachRecorder(&recorder);
         window.Timer1_Timer();
     }
     if (failure)
         return failure;
 
-    if (options->calls) {
+    if (options.calls) {
         for (const orvane::SurfaceCall &call : recorder.calls()) {
             if (call.kind != orvane::SurfaceCall::Kind::Clear)
                 std::printf("%s\n", orvane::formatCall(call).c_str());
@@ -107,22 +111,22 @@ int main(int argc, char *argv[])
     }
     if (vector) {
         const auto paint = [&figure](QPainter &painter) { orvane::paintFigure(painter, figure.calls()); };
-        const auto format = options->format == orvane::StillFormat::Svg ? orvane::VectorFormat::Svg
+        const auto format = options.format == orvane::StillFormat::Svg ? orvane::VectorFormat::Svg
                                                                          : orvane::VectorFormat::Pdf;
-        const QString title = QStringLiteral("orvane, tick %1").arg(options->tick);
+        const QString title = QStringLiteral("orvane, tick %1").arg(options.tick);
         bool written = false;
-        if (options->window) {
+        if (options.window) {
             window.picture().setInteriorPainter(paint);
-            written = orvane::writeVectorStill(options->out, format, window.size(), title,
+            written = orvane::writeVectorStill(options.out, format, window.size(), title,
                                                [&window](QPainter &painter) { window.render(&painter); }, error);
         } else {
-            written = orvane::writeVectorStill(options->out, format, window.picture().surface().image().size(),
+            written = orvane::writeVectorStill(options.out, format, window.picture().surface().image().size(),
                                                title, paint, error);
         }
-        return written ? 0 : fail(error, kUsageError);
+        return written ? 0 : fail(error, orvane::kUsageStatus);
     }
-    const QImage image = options->window ? window.grab().toImage() : window.picture().surface().image();
-    if (!writePng(image, options->out, error))
-        return fail(error, kUsageError);
+    const QImage image = options.window ? window.grab().toImage() : window.picture().surface().image();
+    if (!writePng(image, options.out, error))
+        return fail(error, orvane::kUsageStatus);
     return 0;
 }

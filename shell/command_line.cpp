@@ -1,0 +1,124 @@
+#include "shell/command_line.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+#include <cstdio>
+
+namespace orvane {
+
+namespace {
+
+// How the user wrote an option the parser does not know, dashes included.
+QString asWritten(const QString &name, const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        QString stripped = argument.section(QLatin1Char('='), 0, 0);
+        while (stripped.startsWith(QLatin1Char('-')))
+            stripped.remove(0, 1);
+        if (argument.startsWith(QLatin1Char('-')) && stripped == name)
+            return argument.section(QLatin1Char('='), 0, 0);
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString firstParseError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("unknown option '%1'").arg(asWritten(unknown.first(), arguments));
+    QString text = parser.errorText();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+QString optionAsWritten(const QCommandLineOption &option)
+{
+    const QString name = option.names().last();
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+QString programVersion()
+{
+    return QStringLiteral(ORVANE_VERSION);
+}
+
+QStringList argumentList(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int usageError(const QString &program, const QString &message)
+{
+    print(stderr, QStringLiteral("%1: %2 (see %1 --help)\n").arg(program, message));
+    return kUsageStatus;
+}
+
+std::optional<int> parseCommandLine(const QString &program, const QString &summary,
+                                    const std::vector<CommandOption> &options, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(summary);
+    // "-xyz" is one unknown option, named as written, not three.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    std::vector<QCommandLineOption> declared;
+    for (const CommandOption &option : options) {
+        declared.emplace_back(option.names, option.description, option.valueName);
+        parser.addOption(declared.back());
+    }
+
+    if (!parser.parse(arguments))
+        return usageError(program, firstParseError(parser, arguments));
+    if (parser.isSet(help)) {
+        // The parser names the program only once an application object exists, and this runs
+        // before one does.
+        const QString text = parser.helpText();
+        print(stdout, QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')) + 1));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("%1 %2\n").arg(program, programVersion()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(program, QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    const QStringList given = parser.optionNames();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const QCommandLineOption &option = declared[i];
+        if (!parser.isSet(option))
+            continue;
+        const auto times = std::count_if(given.begin(), given.end(),
+                                         [&](const QString &name) { return option.names().contains(name); });
+        if (times > 1)
+            return usageError(program, QStringLiteral("%1 is given more than once").arg(optionAsWritten(option)));
+        const QString value = option.valueName().isEmpty() ? QString() : parser.value(option);
+        const QString problem = options[i].take(value);
+        if (!problem.isEmpty())
+            return usageError(program, problem);
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// The status of a command line the program does not take.
+inline constexpr int kUsageStatus = 2;
+
+// One option of a program's command line: how it is written, its one line of help, and what
+// it does with what it is given.
+struct CommandOption {
+    QStringList names;   // "tick", or "o" and "out"
+    QString description; // one line of --help
+    QString valueName;   // empty for a flag
+    // Takes the option's value (empty for a flag); returns what is wrong with it, or nothing.
+    std::function<QString(const QString &value)> take;
+};
+
+// The conventions both programs share. Parses `arguments` (the program's name first) against
+// `options` plus --help/-h and --version/-v, and hands each option given to its `take`.
+// Returns nothing when the program should go on; otherwise it has printed the help or the
+// version on stdout (status 0), or one line on stderr naming what it does not take and
+// pointing to --help (kUsageStatus), and returns the status to end with.
+std::optional<int> parseCommandLine(const QString &program, const QString &summary,
+                                    const std::vector<CommandOption> &options, const QStringList &arguments);
+
+// "program: message (see program --help)" on stderr; returns kUsageStatus.
+int usageError(const QString &program, const QString &message);
+
+// argv as Qt strings, before any application object exists.
+QStringList argumentList(int argc, char *argv[]);
+
+// The version of both programs, from the project's version.
+QString programVersion();
+
+} // namespace orvane
