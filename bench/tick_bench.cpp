@@ -1,6 +1,7 @@
 #include "model/procedimientos.h"
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
+#include "surface/incremental_raster.h"
 #include "surface/raster_surface.h"
 #include "surface/recording_surface.h"
 
@@ -9,7 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <vector>
+
 namespace {
+
+using orvane::SurfaceCall;
 
 template <typename SurfaceType> void dibujar(benchmark::State &state)
 {
@@ -27,6 +35,93 @@ template <typename SurfaceType> void dibujar(benchmark::State &state)
 // The whole figure due at a tick; 652 draws the most.
 BENCHMARK(dibujar<orvane::RecordingSurface>)->Name("Dibujar/recording")->Arg(0)->Arg(255)->Arg(652);
 BENCHMARK(dibujar<orvane::RasterSurface>)->Name("Dibujar/raster")->Arg(0)->Arg(255)->Arg(652);
+
+// The calls of every tick of a cycle as Dibujar hands them over, tick 0 after the wrap's clear.
+std::vector<std::vector<SurfaceCall>> cycleCalls()
+{
+    orvane::RecordingSurface recorder;
+    orvane::Procedimientos model(recorder);
+    model.load();
+    std::vector<std::vector<SurfaceCall>> ticks;
+    for (std::int16_t tick = 0; tick <= orvane::kLastTick; ++tick) {
+        if (tick == 0)
+            recorder.clear();
+        model.Contador = tick;
+        model.Dibujar();
+        ticks.push_back(recorder.calls());
+        recorder.reset();
+    }
+    return ticks;
+}
+
+void replay(const std::vector<SurfaceCall> &calls, orvane::Surface &surface)
+{
+    for (const SurfaceCall &call : calls) {
+        switch (call.kind) {
+        case SurfaceCall::Kind::Clear:
+            surface.clear();
+            break;
+        case SurfaceCall::Kind::Line:
+            surface.line(call.v[0], call.v[1], call.v[2], call.v[3], call.colour);
+            break;
+        case SurfaceCall::Kind::Circle:
+            surface.circle(call.v[0], call.v[1], call.v[2], call.colour);
+            break;
+        }
+    }
+}
+
+// One iteration is a whole cycle; each tick is timed on its own. Reports, over the ticks,
+// the median, mean and worst of each tick's median time across the iterations, and which
+// tick was the worst.
+template <typename Tick> void perTick(benchmark::State &state, Tick &&tick)
+{
+    const auto ticks = cycleCalls();
+    std::vector<std::vector<double>> seconds(ticks.size());
+    for (auto _ : state) {
+        for (std::size_t t = 0; t < ticks.size(); ++t) {
+            const auto start = std::chrono::steady_clock::now();
+            tick(ticks[t]);
+            seconds[t].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::vector<double> medians;
+    for (auto &times : seconds) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        medians.push_back(times[times.size() / 2]);
+    }
+    const double mean = std::accumulate(medians.begin(), medians.end(), 0.0) / medians.size();
+    const auto worst = std::max_element(medians.begin(), medians.end());
+    state.counters["tick_worst_us"] = *worst * 1e6;
+    state.counters["tick_worst_at"] = static_cast<double>(worst - medians.begin());
+    std::nth_element(medians.begin(), medians.begin() + medians.size() / 2, medians.end());
+    state.counters["tick_median_us"] = medians[medians.size() / 2] * 1e6;
+    state.counters["tick_mean_us"] = mean * 1e6;
+}
+
+// Surface work per tick: from the calls Dibujar hands over until the picture box has its
+// changed rectangles, on the incremental raster and on the full redraw beside it.
+void incrementalCycle(benchmark::State &state)
+{
+    orvane::IncrementalRaster surface;
+    std::size_t rectangles = 0;
+    perTick(state, [&](const std::vector<SurfaceCall> &calls) {
+        replay(calls, surface);
+        rectangles += surface.present().size();
+    });
+    benchmark::DoNotOptimize(rectangles);
+}
+BENCHMARK(incrementalCycle)->Name("TickSurface/incremental")->Unit(benchmark::kMillisecond);
+
+void fullRedrawCycle(benchmark::State &state)
+{
+    orvane::RasterSurface surface;
+    perTick(state, [&](const std::vector<SurfaceCall> &calls) {
+        replay(calls, surface);
+        benchmark::DoNotOptimize(surface.image().constBits());
+    });
+}
+BENCHMARK(fullRedrawCycle)->Name("TickSurface/full_redraw")->Unit(benchmark::kMillisecond);
 
 // One timer event of the real window: counter, background, captions, drawing, yield.
 void timerEvent(benchmark::State &state)

@@ -11,10 +11,14 @@ PictureBox::PictureBox(QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    // The border and the image cover every pixel.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.setChangedHandler([this](const QRect &rect) {
+}
+
+void PictureBox::present()
+{
+    for (const QRect &rect : surface_.present())
         update(rect.translated(contentsRect().topLeft()));
-    });
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -29,10 +33,13 @@ void PictureBox::paintEvent(QPaintEvent *event)
         drawFrame(&painter);
         return;
     }
-    QFrame::paintEvent(event);
+    const QRegion region = event->region();
+    // The border only where the region reaches it.
+    if (!contentsRect().contains(region.boundingRect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
-    const QRect target = event->rect() & contentsRect();
-    painter.drawImage(target, surface_.image(), target.translated(-contentsRect().topLeft()));
+    for (const QRect &rect : region & contentsRect())
+        painter.drawImage(rect, surface_.image(), rect.translated(-contentsRect().topLeft()));
 }
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/raster_surface.h"
+#include "surface/incremental_raster.h"
 
 #include <QFrame>
 
@@ -9,14 +9,17 @@
 namespace orvane {
 
 // Picture1: a sunken 2-pixel border around the 663 x 663 drawing surface. The surface keeps
-// its own backing image; this widget repaints only the part an operation changed.
+// its own backing image; this widget repaints from it only what was exposed or changed.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget *parent = nullptr);
 
-    RasterSurface &surface() { return surface_; }
-    const RasterSurface &surface() const { return surface_; }
+    IncrementalRaster &surface() { return surface_; }
+    const IncrementalRaster &surface() const { return surface_; }
+
+    // Shows what was drawn since the last call: repaints the pixels that changed.
+    void present();
 
     // Paints the interior with this instead of the raster, in its pixel units: the frame
     // tool's vector stills of the whole window. An empty one restores the raster.
@@ -26,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    RasterSurface surface_;
+    IncrementalRaster surface_;
     std::function<void(QPainter &)> interiorPainter_;
 };
 

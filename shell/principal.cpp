@@ -205,6 +205,7 @@ void Principal::Form_Load()
         modulo_.load();
         playSound(kRecordingWav);
         modulo_.Dibujar();
+        Picture1->present();
         Timer1.start();
     });
 }
@@ -232,6 +233,7 @@ void Principal::Timer1_Timer()
         setCaptionLeft(Label4, trailing);
 
         modulo_.Dibujar();
+        Picture1->present();
 
         // Last, so whatever it dispatches acts as if it came after this tick.
         QCoreApplication::processEvents();
@@ -248,6 +250,7 @@ void Principal::Command1_Click()
     guarded("Command1_Click", [this] {
         modulo_.Contador = 0;
         tee_.clear();
+        Picture1->present();
         playSound(kSilencerWav);
         playSound(kRecordingWav);
         Timer1.start();

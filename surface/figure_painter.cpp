@@ -1,5 +1,6 @@
 #include "surface/figure_painter.h"
 
+#include "surface/pixel_grid.h"
 #include "surface/raster_surface.h"
 
 #include <QPainterPath>
@@ -15,18 +16,18 @@ const QPointF kCentre(0.5, 0.5);
 
 std::optional<QPainterPath> pathOf(const SurfaceCall &call)
 {
+    const PixelGrid grid(RasterSurface::kSide);
     QPainterPath path;
     if (call.kind == SurfaceCall::Kind::Line) {
-        const auto inside = RasterSurface::clipToInterior(RasterSurface::toPixel(call.v[0], call.v[1]),
-                                                          RasterSurface::toPixel(call.v[2], call.v[3]));
+        const auto inside = grid.clip(grid.toPixel(call.v[0], call.v[1]), grid.toPixel(call.v[2], call.v[3]));
         if (!inside)
             return std::nullopt;
         path.moveTo(inside->first + kCentre);
         path.lineTo(inside->second + kCentre);
         return path;
     }
-    const QPointF centre = RasterSurface::toPixel(call.v[0], call.v[1]) + kCentre;
-    const double radius = std::fabs(call.v[2] * RasterSurface::pixelsPerUnit());
+    const QPointF centre = grid.toPixel(call.v[0], call.v[1]) + kCentre;
+    const double radius = std::fabs(call.v[2] * grid.pixelsPerUnit());
     const QRectF interior(0, 0, RasterSurface::kSide, RasterSurface::kSide);
     const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     if (!std::isfinite(radius) || !bounds.intersects(interior))

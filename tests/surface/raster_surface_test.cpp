@@ -117,20 +117,5 @@ TEST_F(Raster, LaterDrawingCoversEarlierDrawing)
     EXPECT_EQ(at(331, 100), qRgb(152, 0, 0));
 }
 
-TEST_F(Raster, ReportsTheRectangleEachOperationChanged)
-{
-    QList<QRect> changed;
-    surface.setChangedHandler([&changed](const QRect &rect) { changed << rect; });
-    surface.line(326, 0, 326, 3, 0);
-    surface.circle(326, 1.5f, 10, 0);
-    surface.clear();
-    ASSERT_EQ(changed.size(), 3);
-    EXPECT_TRUE(changed[0].contains(QPoint(331, 0)) && changed[0].contains(QPoint(331, 662)));
-    EXPECT_LT(changed[0].width(), 8);
-    EXPECT_TRUE(changed[1].contains(QRect(321, 321, 21, 21)));
-    EXPECT_LT(changed[1].width(), 30);
-    EXPECT_EQ(changed[2], QRect(0, 0, 663, 663));
-}
-
 } // namespace
 } // namespace orvane
