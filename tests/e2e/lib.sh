@@ -29,6 +29,10 @@ note() {
     echo "-- $*"
 }
 
+# The names of the six files beside the program, as the build lists them.
+[ -s "$ORVANE_BUILD/program_files.txt" ] || fail "the build lists no files beside the program"
+mapfile -t PROGRAM_FILES <"$ORVANE_BUILD/program_files.txt"
+
 require() {
     local command
     for command in "$@"; do
@@ -93,7 +97,7 @@ copy_program() {
     local folder=$1 file
     mkdir -p "$folder"
     cp "$ORVANE_BUILD/orvane" "$folder/"
-    for file in portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf; do
+    for file in "${PROGRAM_FILES[@]}"; do
         [ -f "$ORVANE_BUILD/$file" ] && cp "$ORVANE_BUILD/$file" "$folder/"
     done
     return 0
