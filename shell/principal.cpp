@@ -224,7 +224,6 @@ void Principal::Timer1_Timer()
         const std::int16_t red = toInteger(Real(modulo_.Contador) / Real(3));
         background_ = windowsColour(static_cast<std::uint16_t>(red), palette());
         update();
-        emit backgroundChanged();
 
         const std::int16_t leading = mul16(kCaptionStep, modulo_.Contador);
         const std::int16_t trailing = sub16(leading, kCaptionPairOffset);

@@ -1,5 +1,6 @@
 #include "tools/frame/frame_options.h"
 
+#include "media/video_encoder.h"
 #include "model/cycle.h"
 
 namespace orvane {
@@ -15,19 +16,52 @@ StillFormat stillFormatOf(const QString &path)
     return StillFormat::Png;
 }
 
+// Takes a tick number from 0 to the last tick into `tick`.
+std::function<QString(const QString &)> takeTick(const char *option, int &tick)
+{
+    return [option, &tick](const QString &value) {
+        bool ok = false;
+        tick = value.toInt(&ok);
+        if (!ok || tick < 0 || tick > kLastTick)
+            return QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'").arg(QLatin1String(option)).arg(kLastTick).arg(value);
+        return QString();
+    };
+}
+
+// Takes a non-empty name into `name`.
+std::function<QString(const QString &)> takeName(const char *option, QString &name)
+{
+    return [option, &name](const QString &value) {
+        if (value.isEmpty())
+            return QStringLiteral("--%1 needs a name").arg(QLatin1String(option));
+        name = value;
+        return QString();
+    };
+}
+
+QString checkExportOptions(const FrameOptions &options)
+{
+    if (!options.video.isEmpty() && !options.frames.isEmpty())
+        return QStringLiteral("--video and --frames cannot go together");
+    const QString what = options.video.isEmpty() ? QStringLiteral("--frames") : QStringLiteral("--video");
+    if (options.tick >= 0 || !options.out.isEmpty() || options.calls)
+        return QStringLiteral("%1 takes none of --tick, --out and --calls").arg(what);
+    if (options.surface && options.window)
+        return QStringLiteral("--surface and --window cannot go together");
+    if (!options.video.isEmpty() && !media::videoFormatFor(options.video.toStdString()))
+        return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'").arg(options.video);
+    if (options.from >= 0 && options.to >= 0 && options.from > options.to)
+        return QStringLiteral("--from %1 comes after --to %2").arg(options.from).arg(options.to);
+    return {};
+}
+
 } // namespace
 
 std::vector<CommandOption> frameOptions(FrameOptions &options)
 {
     return {
         {{QStringLiteral("tick")}, QStringLiteral("The tick to show, 0 to %1.").arg(kLastTick), QStringLiteral("N"),
-         [&options](const QString &value) {
-             bool ok = false;
-             options.tick = value.toInt(&ok);
-             if (!ok || options.tick < 0 || options.tick > kLastTick)
-                 return QStringLiteral("--tick needs a whole number from 0 to %1, not '%2'").arg(kLastTick).arg(value);
-             return QString();
-         }},
+         takeTick("tick", options.tick)},
         {{QStringLiteral("out")}, QStringLiteral("Write the still to FILE: SVG or PDF by its suffix, else PNG."), QStringLiteral("FILE"),
          [&options](const QString &value) {
              if (value.isEmpty())
@@ -46,11 +80,29 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              options.calls = true;
              return QString();
          }},
+        {{QStringLiteral("video")},
+         QStringLiteral("Export ticks as a video FILE: .mp4, .webm or .mkv (lossless)."),
+         QStringLiteral("FILE"), takeName("video", options.video)},
+        {{QStringLiteral("frames")}, QStringLiteral("Export ticks as PNG files tick-000.png ... in folder DIR."),
+         QStringLiteral("DIR"), takeName("frames", options.frames)},
+        {{QStringLiteral("surface")}, QStringLiteral("Export the drawing surface alone, not the whole window."), {},
+         [&options](const QString &) {
+             options.surface = true;
+             return QString();
+         }},
+        {{QStringLiteral("from")}, QStringLiteral("Export from tick A on (0 unless given)."), QStringLiteral("A"),
+         takeTick("from", options.from)},
+        {{QStringLiteral("to")}, QStringLiteral("Export up to tick B (%1 unless given).").arg(kLastTick), QStringLiteral("B"),
+         takeTick("to", options.to)},
     };
 }
 
 QString checkFrameOptions(const FrameOptions &options)
 {
+    if (!options.video.isEmpty() || !options.frames.isEmpty())
+        return checkExportOptions(options);
+    if (options.surface || options.from >= 0 || options.to >= 0)
+        return QStringLiteral("--surface, --from and --to go with --video or --frames");
     if (options.tick < 0)
         return QStringLiteral("--tick N is required");
     if (options.calls && (!options.out.isEmpty() || options.window))

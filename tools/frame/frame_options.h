@@ -18,6 +18,12 @@ struct FrameOptions {
     StillFormat format = StillFormat::Png;
     bool window = false;
     bool calls = false;
+    // An export of ticks from..to instead of a still: a video file or a folder of PNGs.
+    QString video;
+    QString frames;
+    bool surface = false;
+    int from = -1;
+    int to = -1;
 };
 
 // The tool's options, each with its one line of help and how it is taken into `options`.

@@ -1,6 +1,6 @@
-// orvane-frame: stills of the presentation without a display. It runs the program's own
-// window, handlers and surface on Qt's offscreen platform, calling the handlers directly
-// and as fast as they run, with the sound muted.
+// orvane-frame: stills and exports of the presentation without a display. It runs the
+// program's own window, handlers and surface on Qt's offscreen platform, calling the handlers
+// directly and as fast as they run, with the sound muted.
 
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
@@ -9,11 +9,11 @@
 #include "surface/figure_painter.h"
 #include "surface/recording_surface.h"
 #include "tools/frame/frame_options.h"
+#include "tools/frame/png_file.h"
 #include "tools/frame/vector_still.h"
+#include "tools/frame/video_export.h"
 
 #include <QApplication>
-#include <QImageWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -23,21 +23,6 @@ int fail(const QString &message, int status)
 {
     std::fprintf(stderr, "orvane-frame: %s\n", qPrintable(message));
     return status;
-}
-
-bool writePng(const QImage &image, const QString &path, QString &error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image) || !file.commit()) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, writer.errorString());
-        return false;
-    }
-    return true;
 }
 
 void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -55,7 +40,7 @@ int main(int argc, char *argv[])
     orvane::FrameOptions options;
     if (const auto status = orvane::parseCommandLine(
             program,
-            QStringLiteral("Stills and call listings of the orvane presentation at any tick, without a display."),
+            QStringLiteral("Stills, call listings and video exports of the orvane presentation, without a display."),
             orvane::frameOptions(options), orvane::argumentList(argc, argv)))
         return *status;
     if (const QString problem = orvane::checkFrameOptions(options); !problem.isEmpty())
@@ -82,6 +67,14 @@ int main(int argc, char *argv[])
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
     });
+
+    if (!options.video.isEmpty() || !options.frames.isEmpty()) {
+        const orvane::ExportRequest request{options.video, options.frames, options.surface,
+                                            {std::max(options.from, 0), options.to < 0 ? orvane::kLastTick : options.to}};
+        const int status = orvane::exportTicks(
+            window, request, orvane::programFolderPath(orvane::programFolder(), QString::fromLatin1(orvane::kRecordingWav)));
+        return failure ? failure : status;
+    }
 
     // The call of Dibujar at the tick asked for is the load step's (tick 0) or the last
     // timer event's; only that one is recorded.
@@ -126,7 +119,7 @@ int main(int argc, char *argv[])
         return written ? 0 : fail(error, orvane::kUsageStatus);
     }
     const QImage image = options.window ? window.grab().toImage() : window.picture().surface().image();
-    if (!writePng(image, options.out, error))
+    if (!orvane::writePng(image, options.out, error))
         return fail(error, orvane::kUsageStatus);
     return 0;
 }

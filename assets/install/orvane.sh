@@ -2,4 +2,4 @@
 # Starts the program in its own folder, where it finds its pictures, sounds and documents.
 # The folder is found from this script's real location, so the prefix may move or hold spaces.
 here=$(dirname -- "$(readlink -f -- "$0")")
-exec "$here/@program_folder_from_launcher@/orvane" "$@"
+exec "$here/../lib/orvane/orvane" "$@"

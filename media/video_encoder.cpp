@@ -1,0 +1,530 @@
+#include "media/video_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace orvane::media {
+
+namespace {
+
+// What each kind of file holds and how its codecs are set up.
+//
+// H.264: preset "fast" with CRF 18 and the animation tuning. The pictures are flat colour
+// with 1-pixel lines, which the animation tuning (more reference frames, lighter deblocking)
+// keeps sharp; CRF 18 is close to transparent; slower presets shrink a file that is already
+// small (the surface changes a little each tick) by a few per cent for twice the time.
+// VP9: constant quality 32 at realtime speed 5 with row multithreading. A frame 1000 pixels
+// wide takes only two tile columns, so libvpx's "good" mode keeps about two cores busy and
+// runs near three times real time; realtime speed 5 is four times faster for a file about
+// 6 % larger.
+// FFV1 version 3 with sliced, checksummed frames, every one a key frame for cutting.
+// A key frame every 27 frames (about 5 s) keeps seeking quick in the lossy files.
+struct FormatChoice {
+    VideoFormat format;
+    const char *extension;
+    const char *muxer;
+    const char *muxerOptions;
+    const char *videoCodec;
+    AVPixelFormat pixels;
+    bool evenSize;
+    const char *videoOptions;
+    const char *audioCodec;
+    int audioBitRatePerChannel; // 0: lossless
+};
+
+constexpr std::array kFormats{
+    FormatChoice{VideoFormat::Mp4, ".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, true,
+                 "preset=fast:crf=18:tune=animation:g=27:threads=auto", "aac", 64000},
+    FormatChoice{VideoFormat::WebM, ".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, true,
+                 "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27:threads=auto", "libopus", 64000},
+    FormatChoice{VideoFormat::Matroska, ".mkv", "matroska", "", "ffv1", AV_PIX_FMT_BGR0, false,
+                 "level=3:slices=24:slicecrc=1:g=1:threads=auto", "flac", 0},
+};
+
+const FormatChoice &choiceFor(VideoFormat format)
+{
+    return *std::find_if(kFormats.begin(), kFormats.end(), [format](const FormatChoice &c) { return c.format == format; });
+}
+
+std::string errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct Options {
+    AVDictionary *dict = nullptr;
+    explicit Options(const char *text) { av_dict_parse_string(&dict, text, "=", ":", 0); }
+    ~Options() { av_dict_free(&dict); }
+    // What the codec or muxer did not know, as "name, name".
+    std::string unused() const
+    {
+        std::string names;
+        for (const AVDictionaryEntry *e = nullptr; (e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX));)
+            names += (names.empty() ? "" : ", ") + std::string(e->key);
+        return names;
+    }
+};
+
+struct CodecDeleter {
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct ScaleDeleter {
+    void operator()(SwsContext *s) const { sws_freeContext(s); }
+};
+struct ResampleDeleter {
+    void operator()(SwrContext *s) const { swr_free(&s); }
+};
+struct FifoDeleter {
+    void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); }
+};
+
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// Sample n of a stream at `rate` that starts frame `index` of `frameMs` each.
+std::int64_t sampleAt(std::int64_t index, int frameMs, int rate)
+{
+    return (index * frameMs * rate + 500) / 1000;
+}
+
+} // namespace
+
+std::optional<VideoFormat> videoFormatFor(const std::string &path)
+{
+    for (const FormatChoice &c : kFormats) {
+        const std::size_t n = std::strlen(c.extension);
+        if (path.size() > n && path.compare(path.size() - n, n, c.extension) == 0)
+            return c.format;
+    }
+    return std::nullopt;
+}
+
+struct VideoEncoder::Impl {
+    const FormatChoice &choice;
+    Settings settings;
+    std::string path;
+    std::string temporary;
+    std::string error;
+
+    AVFormatContext *muxer = nullptr;
+    CodecPtr video;
+    AVStream *videoStream = nullptr;
+    FramePtr picture;
+    std::unique_ptr<SwsContext, ScaleDeleter> scaler;
+    std::vector<std::uint32_t> padded; // the picture with its last column and row repeated
+    std::int64_t framesWritten = 0;
+
+    CodecPtr audio;
+    AVStream *audioStream = nullptr;
+    FramePtr sound;
+    std::unique_ptr<SwrContext, ResampleDeleter> resampler; // none when the codec takes the source as it is
+    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;         // converted samples not yet encoded
+    std::vector<std::int16_t> input;
+    std::int64_t samplesIn = 0;  // source frames pulled, silence included
+    std::int64_t samplesOut = 0; // codec frames sent to the encoder
+    bool sourceEnded = false;
+    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+
+    Impl(const FormatChoice &c, Settings s, std::string p) : choice(c), settings(std::move(s)), path(std::move(p)) {}
+
+    ~Impl()
+    {
+        if (muxer) {
+            if (muxer->pb)
+                avio_closep(&muxer->pb);
+            avformat_free_context(muxer);
+        }
+        if (!temporary.empty())
+            std::remove(temporary.c_str());
+    }
+
+    bool fail(const std::string &what)
+    {
+        error = what;
+        return false;
+    }
+    bool fail(const std::string &what, int code) { return fail(what + ": " + errorText(code)); }
+
+    int codedWidth() const { return choice.evenSize ? (settings.width + 1) & ~1 : settings.width; }
+    int codedHeight() const { return choice.evenSize ? (settings.height + 1) & ~1 : settings.height; }
+
+    bool openTemporary()
+    {
+        // Beside the target, so the final rename stays on one file system.
+        std::string name = path + ".XXXXXX.part";
+        const int fd = mkstemps(name.data(), 5);
+        if (fd < 0)
+            return fail(std::strerror(errno));
+        temporary = name;
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        return true;
+    }
+
+    CodecPtr openCodec(const char *name, AVStream *&stream, const std::function<void(AVCodecContext &)> &setUp,
+                       const char *options)
+    {
+        const AVCodec *codec = avcodec_find_encoder_by_name(name);
+        if (!codec) {
+            fail(std::string("no ") + name + " encoder in this FFmpeg");
+            return nullptr;
+        }
+        CodecPtr context(avcodec_alloc_context3(codec));
+        setUp(*context);
+        if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Options settings(options);
+        if (const int code = avcodec_open2(context.get(), codec, &settings.dict); code < 0) {
+            fail(std::string("cannot open the ") + name + " encoder", code);
+            return nullptr;
+        }
+        if (!settings.unused().empty()) {
+            fail(std::string("the ") + name + " encoder does not know " + settings.unused());
+            return nullptr;
+        }
+        stream = avformat_new_stream(muxer, nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, context.get()) < 0) {
+            fail("out of memory");
+            return nullptr;
+        }
+        stream->time_base = context->time_base;
+        return context;
+    }
+
+    bool openVideo()
+    {
+        video = openCodec(
+            choice.videoCodec, videoStream,
+            [this](AVCodecContext &c) {
+                c.width = codedWidth();
+                c.height = codedHeight();
+                c.pix_fmt = choice.pixels;
+                c.time_base = {settings.frameMs, 1000};
+                c.framerate = {1000, settings.frameMs};
+                if (choice.pixels == AV_PIX_FMT_YUV420P) {
+                    c.colorspace = AVCOL_SPC_BT709;
+                    c.color_primaries = AVCOL_PRI_BT709;
+                    c.color_trc = AVCOL_TRC_BT709;
+                    c.color_range = AVCOL_RANGE_MPEG;
+                }
+            },
+            choice.videoOptions);
+        if (!video)
+            return false;
+        videoStream->avg_frame_rate = video->framerate;
+        videoStream->r_frame_rate = video->framerate;
+
+        picture.reset(av_frame_alloc());
+        picture->format = video->pix_fmt;
+        picture->width = video->width;
+        picture->height = video->height;
+        if (av_frame_get_buffer(picture.get(), 0) < 0)
+            return fail("out of memory");
+        if (choice.pixels != AV_PIX_FMT_BGR0) {
+            scaler.reset(sws_getContext(video->width, video->height, AV_PIX_FMT_BGR0, video->width, video->height,
+                                        choice.pixels, SWS_BICUBIC, nullptr,
+                                        nullptr, nullptr));
+            if (!scaler)
+                return fail("cannot convert the pictures to the codec's pixels");
+            // Tagged BT.709 above; the conversion has to agree.
+            const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        }
+        if (codedWidth() != settings.width || codedHeight() != settings.height)
+            padded.resize(std::size_t(codedWidth()) * codedHeight());
+        return true;
+    }
+
+    static AVSampleFormat sampleFormatFor(const AVCodec &codec)
+    {
+        for (const AVSampleFormat *f = codec.sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+            if (*f == AV_SAMPLE_FMT_S16)
+                return *f;
+        return codec.sample_fmts ? codec.sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    }
+
+    // The source's rate when the codec takes it, else 48 kHz (or the codec's first).
+    static int sampleRateFor(const AVCodec &codec, int source)
+    {
+        if (!codec.supported_samplerates)
+            return source;
+        for (const int *r = codec.supported_samplerates; *r; ++r)
+            if (*r == source)
+                return source;
+        for (const int *r = codec.supported_samplerates; *r; ++r)
+            if (*r == 48000)
+                return 48000;
+        return codec.supported_samplerates[0];
+    }
+
+    bool openAudio()
+    {
+        const AudioSource &source = *settings.audio;
+        audio = openCodec(
+            choice.audioCodec, audioStream,
+            [this, &source](AVCodecContext &c) {
+                c.sample_fmt = sampleFormatFor(*c.codec);
+                c.sample_rate = sampleRateFor(*c.codec, source.sampleRate);
+                av_channel_layout_default(&c.ch_layout, source.channels);
+                c.bit_rate = std::int64_t(choice.audioBitRatePerChannel) * source.channels;
+                c.time_base = {1, c.sample_rate};
+            },
+            "");
+        if (!audio)
+            return false;
+        if (audio->sample_fmt != AV_SAMPLE_FMT_S16 || audio->sample_rate != source.sampleRate) {
+            AVChannelLayout layout;
+            av_channel_layout_default(&layout, source.channels);
+            SwrContext *swr = nullptr;
+            if (swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &layout,
+                                    AV_SAMPLE_FMT_S16, source.sampleRate, 0, nullptr) < 0 ||
+                swr_init(swr) < 0) {
+                swr_free(&swr);
+                return fail("cannot convert the sound to the codec's samples");
+            }
+            resampler.reset(swr);
+        }
+        fifo.reset(av_audio_fifo_alloc(audio->sample_fmt, source.channels, 4096));
+        sound.reset(av_frame_alloc());
+        if (!fifo || !sound)
+            return fail("out of memory");
+        for (std::int64_t skip = sourceSample(0); skip > 0; skip -= 4096)
+            pull(std::min<std::int64_t>(skip, 4096));
+        return true;
+    }
+
+    bool open()
+    {
+        if (!openTemporary())
+            return false;
+        if (const int code = avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, temporary.c_str()); code < 0)
+            return fail("cannot set up the container", code);
+        if (!openVideo() || (settings.audio && !openAudio()))
+            return false;
+        if (const int code = avio_open(&muxer->pb, temporary.c_str(), AVIO_FLAG_WRITE); code < 0)
+            return fail(errorText(code));
+        Options options(choice.muxerOptions);
+        if (const int code = avformat_write_header(muxer, &options.dict); code < 0)
+            return fail(errorText(code));
+        return true;
+    }
+
+    // Hands every packet the codec has ready to the muxer.
+    bool drain(AVCodecContext &codec, AVStream &stream)
+    {
+        for (;;) {
+            const int code = avcodec_receive_packet(&codec, packet.get());
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+                return true;
+            if (code < 0)
+                return fail("the encoder failed", code);
+            if (packet->duration == 0 && &codec == video.get())
+                packet->duration = 1;
+            packet->stream_index = stream.index;
+            av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
+            if (const int written = av_interleaved_write_frame(muxer, packet.get()); written < 0)
+                return fail(errorText(written));
+        }
+    }
+
+    bool send(AVCodecContext &codec, AVStream &stream, const AVFrame *frame)
+    {
+        if (const int code = avcodec_send_frame(&codec, frame); code < 0)
+            return fail("the encoder failed", code);
+        return drain(codec, stream);
+    }
+
+    bool writePicture(const std::uint8_t *pixels, std::ptrdiff_t stride)
+    {
+        if (!padded.empty()) {
+            const int w = settings.width, h = settings.height, cw = codedWidth();
+            for (int y = 0; y < codedHeight(); ++y) {
+                const auto *row = reinterpret_cast<const std::uint32_t *>(pixels + std::min(y, h - 1) * stride);
+                std::uint32_t *out = padded.data() + std::size_t(y) * cw;
+                std::copy(row, row + w, out);
+                std::fill(out + w, out + cw, row[w - 1]);
+            }
+            pixels = reinterpret_cast<const std::uint8_t *>(padded.data());
+            stride = cw * std::ptrdiff_t(sizeof(std::uint32_t));
+        }
+        if (const int code = av_frame_make_writable(picture.get()); code < 0)
+            return fail("out of memory", code);
+        if (scaler) {
+            const int strides[] = {int(stride)};
+            sws_scale(scaler.get(), &pixels, strides, 0, video->height, picture->data, picture->linesize);
+        } else {
+            av_image_copy_plane(picture->data[0], picture->linesize[0], pixels, int(stride), video->width * 4,
+                                video->height);
+        }
+        picture->pts = framesWritten++;
+        return send(*video, *videoStream, picture.get());
+    }
+
+    // Encodes the queue in whole codec frames; given an end, also the short rest up to it.
+    bool encodeQueued(std::optional<std::int64_t> end = std::nullopt)
+    {
+        const int size = audio->frame_size > 0 ? audio->frame_size : 4096;
+        for (;;) {
+            std::int64_t n = std::min<std::int64_t>(av_audio_fifo_size(fifo.get()), size);
+            if (end)
+                n = std::min(n, *end - samplesOut);
+            if (n <= 0 || (!end && n < size))
+                return true;
+            av_frame_unref(sound.get());
+            sound->nb_samples = int(n);
+            sound->format = audio->sample_fmt;
+            sound->sample_rate = audio->sample_rate;
+            av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
+            if (av_frame_get_buffer(sound.get(), 0) < 0)
+                return fail("out of memory");
+            av_audio_fifo_read(fifo.get(), reinterpret_cast<void **>(sound->data), int(n));
+            sound->pts = samplesOut;
+            samplesOut += n;
+            if (!send(*audio, *audioStream, sound.get()))
+                return false;
+        }
+    }
+
+    // Queues `frames` converted frames from `data` (nullptr: what the resampler still holds).
+    bool queue(const std::int16_t *data, int frames)
+    {
+        if (!resampler) {
+            void *planes[] = {const_cast<std::int16_t *>(data)};
+            return av_audio_fifo_write(fifo.get(), planes, frames) >= 0 || fail("out of memory");
+        }
+        const int room = swr_get_out_samples(resampler.get(), frames);
+        if (room <= 0)
+            return true;
+        std::uint8_t **planes = nullptr;
+        if (av_samples_alloc_array_and_samples(&planes, nullptr, audio->ch_layout.nb_channels, room, audio->sample_fmt,
+                                               0) < 0)
+            return fail("out of memory");
+        const auto *in = reinterpret_cast<const std::uint8_t *>(data);
+        const int converted = swr_convert(resampler.get(), planes, room, data ? &in : nullptr, frames);
+        const bool ok = converted >= 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void **>(planes), converted) >= 0;
+        av_freep(&planes[0]);
+        av_freep(&planes);
+        return ok || fail("cannot convert the sound");
+    }
+
+    // Reads up to `frames` source frames into `input`, silence once the source has ended.
+    void pull(std::int64_t frames)
+    {
+        const AudioSource &source = *settings.audio;
+        input.assign(std::size_t(frames) * source.channels, 0);
+        std::size_t got = 0;
+        while (!sourceEnded && got < std::size_t(frames)) {
+            const std::size_t n = source.read(input.data() + got * source.channels, std::size_t(frames) - got);
+            got += n;
+            sourceEnded = n == 0;
+        }
+        samplesIn += frames;
+    }
+
+    // Pulls the source up to the end of the frames written so far, in source samples counted
+    // from its start, so a track that skips some stays on the same sample grid.
+    std::int64_t sourceSample(std::int64_t frame) const
+    {
+        return sampleAt(settings.audio->skipFrames + frame, settings.frameMs, settings.audio->sampleRate);
+    }
+
+    bool pullAudio()
+    {
+        const std::int64_t due = sourceSample(framesWritten) - samplesIn;
+        pull(due);
+        return queue(input.data(), int(due)) && encodeQueued();
+    }
+
+    bool finishAudio()
+    {
+        if (resampler && !queue(nullptr, 0))
+            return false;
+        // Exactly as long as the pictures: what the resampler's rounding left short is
+        // padded with silence, what it left over is not encoded.
+        const std::int64_t end = sampleAt(framesWritten, settings.frameMs, audio->sample_rate);
+        if (const std::int64_t missing = end - samplesOut - av_audio_fifo_size(fifo.get()); missing > 0) {
+            FramePtr silence(av_frame_alloc());
+            silence->nb_samples = int(missing);
+            silence->format = audio->sample_fmt;
+            av_channel_layout_copy(&silence->ch_layout, &audio->ch_layout);
+            if (av_frame_get_buffer(silence.get(), 0) < 0)
+                return fail("out of memory");
+            av_samples_set_silence(silence->extended_data, 0, int(missing), audio->ch_layout.nb_channels,
+                                   audio->sample_fmt);
+            av_audio_fifo_write(fifo.get(), reinterpret_cast<void **>(silence->extended_data), int(missing));
+        }
+        return encodeQueued(end) && send(*audio, *audioStream, nullptr);
+    }
+
+    bool finish()
+    {
+        if (!send(*video, *videoStream, nullptr) || (audio && !finishAudio()))
+            return false;
+        if (const int code = av_write_trailer(muxer); code < 0)
+            return fail(errorText(code));
+        if (const int code = avio_closep(&muxer->pb); code < 0)
+            return fail(errorText(code));
+        if (std::rename(temporary.c_str(), path.c_str()) != 0)
+            return fail(std::strerror(errno));
+        temporary.clear();
+        return true;
+    }
+};
+
+std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string &path, Settings settings, std::string &reason)
+{
+    // Failures come back as reasons; FFmpeg's own messages would only repeat them.
+    av_log_set_level(AV_LOG_QUIET);
+    auto impl = std::make_unique<Impl>(choiceFor(settings.format), std::move(settings), path);
+    if (!impl->open()) {
+        reason = impl->error;
+        return nullptr;
+    }
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(impl)));
+}
+
+VideoEncoder::VideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+VideoEncoder::~VideoEncoder() = default;
+
+bool VideoEncoder::writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride)
+{
+    return impl_->writePicture(pixels, stride) && (!impl_->audio || impl_->pullAudio());
+}
+
+bool VideoEncoder::finish()
+{
+    return impl_->finish();
+}
+
+const std::string &VideoEncoder::error() const
+{
+    return impl_->error;
+}
+
+} // namespace orvane::media

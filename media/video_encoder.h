@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::media {
+
+// The kinds of file the encoder writes, each with the codecs a user would pick for it.
+enum class VideoFormat {
+    Mp4,      // H.264 yuv420p and AAC, index at the front: plays everywhere
+    WebM,     // VP9 and Opus
+    Matroska, // FFV1 with the exact RGB pixels and FLAC: lossless, for editing
+};
+
+// The format a file name asks for by its extension (".mp4", ".webm", ".mkv"), if any.
+std::optional<VideoFormat> videoFormatFor(const std::string &path);
+
+// The sound that goes with the pictures, pulled by the encoder as it needs it: interleaved
+// signed 16-bit samples at `sampleRate` with `channels` channels. `read` writes up to
+// `frames` frames and returns how many; 0 means the sound has ended, and the rest of the
+// track is silence. The track starts `skipFrames` pictures' length into the source.
+struct AudioSource {
+    int sampleRate = 0;
+    int channels = 0;
+    std::function<std::size_t(std::int16_t *out, std::size_t frames)> read;
+    int skipFrames = 0;
+};
+
+// Writes a video of equally long frames, with an optional audio track cut to the same length.
+// The file appears at `path` only when finish() succeeds: until then everything goes to a
+// temporary file beside it, which a failure or the destructor removes, so an existing file
+// there is replaced only by a whole new one.
+class VideoEncoder {
+public:
+    struct Settings {
+        VideoFormat format = VideoFormat::Mp4;
+        int width = 0;  // of the pictures handed in; codecs that need even sizes get the last
+        int height = 0; // column and row repeated
+        int frameMs = 0; // every frame lasts exactly this long
+        std::optional<AudioSource> audio;
+    };
+
+    // On failure returns nullptr and sets `reason` to a short phrase naming why.
+    static std::unique_ptr<VideoEncoder> create(const std::string &path, Settings settings,
+                                                std::string &reason);
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder &) = delete;
+    VideoEncoder &operator=(const VideoEncoder &) = delete;
+
+    // Encodes the next frame: width × height pixels of 32 bits, 0xffRRGGBB in native byte
+    // order (a QImage in Format_RGB32), rows `stride` bytes apart. The audio up to the
+    // frame's end goes with it.
+    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride);
+    // Drains the codecs, writes the index and moves the file to its path.
+    bool finish();
+    // Why the last call failed.
+    const std::string &error() const;
+
+    struct Impl;
+
+private:
+    explicit VideoEncoder(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvane::media

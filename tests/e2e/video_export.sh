@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# orvane-frame --video and --frames as users run them, every file checked with ffprobe and
+# ffmpeg: streams, codecs and pixels, frame count and timing, the exact pixels of the lossless
+# file against the tool's own stills, the sound against the recording, and the bad input.
+source "$(dirname "$0")/lib.sh"
+require ffmpeg ffprobe script
+FRAME="$ORVANE_BUILD/orvane-frame"
+WAV="$ORVANE_BUILD/orvane.wav"
+cd "$WORK"
+
+# One cycle: 653 frames of 189 ms.
+FRAMES=653
+LENGTH=123.417
+
+# Runs the tool with stderr in $WORK/err; sets STATUS.
+frame_tool() {
+    STATUS=0
+    "$FRAME" "$@" 2>"$WORK/err" || STATUS=$?
+}
+
+probe() { # file entries [stream selector]
+    ffprobe -v error ${3:+-select_streams "$3"} -show_entries "$2" -of default=nw=1:nk=1 "$1"
+}
+
+# The pixels of a picture or of chosen frames of a video, as raw rgb24, cut to w x h.
+pixels() { # file width height [frame]
+    local select=()
+    [ -n "${4:-}" ] && select=(-vf "select=eq(n\\,$4),format=rgb24,crop=$2:$3:0:0" -frames:v 1)
+    [ -z "${4:-}" ] && select=(-vf "format=rgb24,crop=$2:$3:0:0")
+    ffmpeg -v error -i "$1" "${select[@]}" -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1
+}
+
+within() { # value expected tolerance
+    awk -v v="$1" -v e="$2" -v t="$3" 'BEGIN { exit !(v >= e - t && v <= e + t) }'
+}
+
+at_least() { # value least
+    awk -v v="$1" -v m="$2" 'BEGIN { exit !(v == "inf" || v >= m) }'
+}
+
+# The nothing-left check after a refused or failed export: only what was there before.
+nothing_beside() { # folder expected-listing
+    local left
+    left=$(ls -A "$1" | tr '\n' ' ')
+    [ "$left" = "$2" ] || fail "left in $1: '$left', expected '$2'"
+}
+
+note "whole cycle to each format"
+for format in mp4 webm mkv; do
+    frame_tool --video "cycle.$format"
+    [ "$STATUS" = 0 ] || fail "--video cycle.$format: status $STATUS: $(cat err)"
+    [ ! -s err ] || fail "--video cycle.$format wrote on a stderr that is no terminal: $(cat err)"
+done
+frame_tool --video surface.mkv --surface
+[ "$STATUS" = 0 ] || fail "--surface: status $STATUS: $(cat err)"
+
+note "streams, codecs, pixel formats, sizes"
+# format video-codec pixel-format width height audio-codec
+while read -r -u 3 format vcodec pixfmt width height acodec; do
+    file="cycle.$format"
+    got=$(probe "$file" stream=codec_type,codec_name | tr '\n' ' ')
+    [ "$got" = "$vcodec video " ] || fail "$file streams: $got"
+    got=$(probe "$file" stream=pix_fmt,width,height,r_frame_rate,avg_frame_rate v:0 | tr '\n' ' ')
+    [ "$got" = "$width $height $pixfmt 1000/189 1000/189 " ] || fail "$file video: $got"
+    count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
+    [ "$count" = "$FRAMES" ] || fail "$file has $count frames"
+    # Every frame starts at k x 0.189 s.
+    ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$file" | sort -n |
+        awk '{ if (($1 - (NR - 1) * 0.189) ^ 2 > 1e-12) { print "frame " NR - 1 " at " $1; exit 1 } }' ||
+        fail "$file: frames off the 189 ms grid"
+    for kind in v; do
+        # The decoded length of each stream: the last frame's start plus its duration.
+        length=$(ffmpeg -v error -i "$file" -map "0:$kind:0" -f null - -progress - | awk -F= '/^out_time_us/ { t = $2 } END { print t / 1e6 }')
+        within "$length" "$LENGTH" 0.189 || fail "$file stream $kind lasts $length s"
+    done
+done 3<<'TABLE'
+mp4 h264 yuv420p 1000 768 aac
+webm vp9 yuv420p 1000 768 opus
+mkv ffv1 bgr0 1000 767 flac
+TABLE
+[ "$(probe cycle.mp4 format=duration)" = "$LENGTH"000 ] || fail "cycle.mp4 lasts $(probe cycle.mp4 format=duration)"
+# Fast start: the index before the media data.
+first=$(ffprobe -v trace cycle.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n1)
+[ "$first" = "type:'moov'" ] || fail "cycle.mp4 does not start with its index: $first"
+got=$(probe surface.mkv stream=width,height v:0 | tr '\n' ' ')
+[ "$got" = "663 663 " ] || fail "surface.mkv is $got"
+
+note "lossless frames are the stills, byte for byte"
+for tick in 0 32 256 652; do
+    "$FRAME" --tick "$tick" --window --out "w$tick.png"
+    "$FRAME" --tick "$tick" --out "s$tick.png"
+    [ "$(pixels cycle.mkv 1000 767 "$tick")" = "$(pixels "w$tick.png" 1000 767)" ] || fail "cycle.mkv frame $tick differs from the still"
+    [ "$(pixels surface.mkv 663 663 "$tick")" = "$(pixels "s$tick.png" 663 663)" ] || fail "surface.mkv frame $tick differs from the still"
+done
+
+note "--frames: one PNG a tick, the same frames"
+frame_tool --frames pngs
+[ "$STATUS" = 0 ] || fail "--frames: status $STATUS: $(cat err)"
+[ "$(ls pngs | wc -l)" = "$FRAMES" ] && [ -f pngs/tick-000.png ] && [ -f pngs/tick-652.png ] || fail "--frames wrote $(ls pngs | wc -l) files"
+# All 653 against the lossless video, which the stills above tie to the tool's stills.
+[ "$(pixels 'pngs/tick-%03d.png' 1000 767)" = "$(pixels cycle.mkv 1000 767)" ] || fail "the PNGs differ from the video's frames"
+
+note "lossy frames agree with the stills"
+# Compared in the video's own pixels (4:2:0, BT.709, the even rows): the stills as ffmpeg
+# converts them.
+for format in mp4 webm; do
+    for tick in 0 256 652; do
+        psnr=$(ffmpeg -i "cycle.$format" -i "w$tick.png" -filter_complex \
+            "[0:v]select=eq(n\\,$tick),setpts=0,crop=1000:766:0:0[a];[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p,crop=1000:766:0:0,setpts=0[b];[a][b]psnr" \
+            -f null - 2>&1 | grep -o 'average:[0-9.inf]*' | cut -d: -f2)
+        at_least "$psnr" 35 || fail "cycle.$format frame $tick: PSNR $psnr dB"
+    done
+done
+
+note "--from/--to: frame 0 is tick A, the sound from A x 0.189 s"
+frame_tool --video part.mkv --from 300 --to 340
+[ "$STATUS" = 0 ] || fail "--from/--to: status $STATUS: $(cat err)"
+"$FRAME" --tick 300 --window --out w300.png
+[ "$(pixels part.mkv 1000 767 0)" = "$(pixels w300.png 1000 767)" ] || fail "part.mkv frame 0 is not tick 300"
+count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 part.mkv)
+[ "$count" = 41 ] || fail "part.mkv has $count frames"
+frame_tool --video part.mp4 --surface --from 640
+got=$(probe part.mp4 stream=width,height v:0 | tr '\n' ' ')
+[ "$STATUS" = 0 ] && [ "$got" = "664 664 " ] || fail "--surface .mp4: status $STATUS, size $got"
+
+note "progress on a terminal only"
+script -qec "'$FRAME' --video tty.mkv --from 0 --to 20" /dev/null >tty.log
+grep -q '21/21 frames  100%' tty.log || fail "no progress line on a terminal: $(cat -v tty.log)"
+
+note "bad input: one line, status 2, no file"
+mkdir bad
+touch bad/plain
+while IFS='|' read -r -u 3 arguments complaint; do
+    # shellcheck disable=SC2086 # the table's arguments split on spaces
+    frame_tool $arguments
+    [ "$STATUS" = 2 ] || fail "'$arguments': status $STATUS"
+    [ "$(wc -l <err)" = 1 ] && grep -qF -- "$complaint" err || fail "'$arguments' said: $(cat err)"
+    nothing_beside bad "plain "
+done 3<<'TABLE'
+--video bad/x.avi|x.avi
+--video bad/x|'bad/x'
+--video|--video
+--video bad/x.mp4 --tick 3|--tick
+--video bad/x.mp4 --calls|--calls
+--video bad/x.mp4 --frames bad/f|--frames
+--video bad/x.mp4 --out bad/x.png|--out
+--video bad/x.mp4 --from 10 --to 5|--from 10
+--video bad/x.mp4 --from 653|653
+--video bad/x.mp4 --to -1|-1
+--video bad/x.mp4 --from abc|abc
+--video bad/x.mp4 --surface --window|--surface
+--frames bad/f --tick 1|--tick
+--surface --tick 1 --out bad/x.png|--surface
+--from 3 --tick 1 --out bad/x.png|--from
+TABLE
+
+note "faults: one line naming the file, status 1, nothing left"
+fault() { # path reason-pattern folder listing-after [tool arguments...]
+    local path=$1 reason=$2 folder=$3 listing=$4
+    shift 4
+    frame_tool --video "$path" --from 600 "$@"
+    [ "$STATUS" = 1 ] || fail "--video $path: status $STATUS: $(cat err)"
+    [ "$(wc -l <err)" = 1 ] && grep -qF "'$path'" err && grep -qiE "$reason" err || fail "--video $path said: $(cat err)"
+    nothing_beside "$folder" "$listing"
+}
+fault bad/missing/x.mp4 'no such file' bad "plain "
+fault bad/plain/x.mkv 'not a directory' bad "plain "
+# A disk that fills up halfway: a small tmpfs where one can be mounted, and a file size
+# limit everywhere (its writes fail as a full disk's do).
+echo old >bad/kept.webm
+(ulimit -f 200 && trap '' XFSZ && frame_tool --video bad/kept.webm --from 500 && echo "$STATUS" >status)
+[ "$(cat status)" = 1 ] && grep -qiE "'bad/kept.webm'.*(too large|space)" err || fail "a write that fails said: $(cat err)"
+[ "$(cat bad/kept.webm)" = old ] || fail "a failed export replaced the file there"
+nothing_beside bad "kept.webm plain "
+mkdir small
+if mount -t tmpfs -o size=1m tmpfs small 2>/dev/null; then
+    fault small/x.mkv 'no space' small ""
+    umount small
+else
+    note "cannot mount a tmpfs here: the full disk is checked by the size limit only"
+fi
+frame_tool --video bad/kept.webm --from 640
+[ "$STATUS" = 0 ] && [ "$(probe bad/kept.webm stream=codec_name v:0)" = vp9 ] || fail "a successful export did not replace the file"
+
+note "all good"

@@ -1,0 +1,106 @@
+#include "tools/frame/video_export.h"
+
+#include "media/video_encoder.h"
+#include "model/cycle.h"
+#include "shell/principal.h"
+#include "tools/frame/export_progress.h"
+#include "tools/frame/frame_pipeline.h"
+#include "tools/frame/png_file.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace orvane {
+
+namespace {
+
+// PNG compression is the slow part of a folder of frames; files are independent.
+constexpr int kPngWorkers = 4;
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orvane-frame: %s\n", qPrintable(message));
+    return 1;
+}
+
+QSize pictureSize(Principal &window, bool surfaceOnly)
+{
+    return surfaceOnly ? window.picture().surface().image().size() : window.size();
+}
+
+// Renders on this thread while `pipeline` consumes, then `finish`es; the exit status, with
+// `why` the failure's one line.
+int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline, ExportProgress &progress,
+        const std::function<bool()> &finish, const std::function<QString()> &why)
+{
+    const bool rendered = runTicks(window, request.range, request.surfaceOnly,
+                                   [&pipeline](int tick, QImage picture) { return pipeline.push(tick, std::move(picture)); });
+    const bool done = pipeline.finish() && rendered && finish();
+    progress.end();
+    if (window.ended())
+        return 1; // the handler's error is already reported
+    return done ? 0 : fail(why());
+}
+
+int exportVideo(Principal &window, const ExportRequest &request)
+{
+    const QSize size = pictureSize(window, request.surfaceOnly);
+    media::VideoEncoder::Settings settings;
+    settings.format = *media::videoFormatFor(request.video.toStdString());
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.frameMs = kTickMilliseconds;
+
+    const auto failure = [&request](const std::string &reason) {
+        return QStringLiteral("cannot write '%1': %2").arg(request.video, QString::fromStdString(reason));
+    };
+    std::string reason;
+    const auto encoder = media::VideoEncoder::create(request.video.toStdString(), std::move(settings), reason);
+    if (!encoder)
+        return fail(failure(reason));
+
+    ExportProgress progress(request.range.count());
+    FramePipeline pipeline(1, [&](int, const QImage &picture) {
+        if (!encoder->writeFrame(picture.constBits(), picture.bytesPerLine()))
+            return false;
+        progress.frameDone();
+        return true;
+    });
+    return run(
+        window, request, pipeline, progress, [&]() { return encoder->finish(); },
+        [&]() { return failure(encoder->error()); });
+}
+
+int exportPngs(Principal &window, const ExportRequest &request)
+{
+    const QDir folder(request.framesFolder);
+    if (!folder.exists() && !QDir().mkdir(request.framesFolder))
+        return fail(QStringLiteral("cannot write '%1': cannot make the folder").arg(request.framesFolder));
+
+    ExportProgress progress(request.range.count());
+    std::mutex errorMutex;
+    QString error;
+    FramePipeline pipeline(kPngWorkers, [&](int tick, const QImage &picture) {
+        const QString path = folder.filePath(QStringLiteral("tick-%1.png").arg(tick, 3, 10, QLatin1Char('0')));
+        QString why;
+        if (!writePng(picture, path, why)) {
+            std::lock_guard lock(errorMutex);
+            error = why;
+            return false;
+        }
+        progress.frameDone();
+        return true;
+    });
+    return run(
+        window, request, pipeline, progress, [] { return true; }, [&]() { return error; });
+}
+
+} // namespace
+
+int exportTicks(Principal &window, const ExportRequest &request, const QString &)
+{
+    return request.video.isEmpty() ? exportPngs(window, request) : exportVideo(window, request);
+}
+
+} // namespace orvane

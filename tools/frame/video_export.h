@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/cycle.h"
+#include "tools/frame/frame_sequence.h"
+
+#include <QString>
+
+namespace orvane {
+
+class Principal;
+
+// An export of a stretch of the cycle: a video file (its kind from the extension) or a
+// folder of numbered PNG files.
+struct ExportRequest {
+    QString video;
+    QString framesFolder;
+    bool surfaceOnly = false;
+    TickRange range{0, kLastTick};
+};
+
+// Runs the export on `window`, with `recording` as the sound of a video. Reports an error or
+// a warning in one line on stderr; returns the exit status.
+int exportTicks(Principal &window, const ExportRequest &request, const QString &recording);
+
+} // namespace orvane
