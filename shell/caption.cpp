@@ -1,7 +1,6 @@
 #include "shell/caption.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace orvane {
 
@@ -11,35 +10,39 @@ Caption::Caption(const QString &text, Qt::Alignment alignment, const QColor &col
     setFocusPolicy(Qt::NoFocus);
 }
 
-template <typename Visit> void Caption::layOut(Visit &&visit) const
+const QTextLayout &Caption::layout() const
 {
-    QTextLayout layout(text_, font());
+    if (layout_ && laidOutSize_ == size() && layout_->font() == font())
+        return *layout_;
+    layout_ = std::make_unique<QTextLayout>(text_, font());
+    laidOutSize_ = size();
     QTextOption option(alignment_);
     option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    layout_->setTextOption(option);
+    layout_->beginLayout();
     qreal y = 0;
-    int shown = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    shown_ = 0;
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
         line.setLineWidth(width());
         // A line shows when its letters fit; only its descenders may be cut off.
         if (y + line.ascent() > height())
             break;
         line.setPosition(QPointF(0, y));
         y += line.height();
-        ++shown;
+        ++shown_;
     }
-    layout.endLayout();
-    for (int i = 0; i < shown; ++i)
-        visit(layout.lineAt(i));
+    layout_->endLayout();
+    return *layout_;
 }
 
 QStringList Caption::visibleLines() const
 {
     QStringList lines;
-    layOut([&lines, this](const QTextLine &line) {
+    const QTextLayout &laidOut = layout();
+    for (int i = 0; i < shown_; ++i) {
+        const QTextLine line = laidOut.lineAt(i);
         lines << text_.mid(line.textStart(), line.textLength());
-    });
+    }
     return lines;
 }
 
@@ -47,7 +50,9 @@ void Caption::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(colour_);
-    layOut([&painter](const QTextLine &line) { line.draw(&painter, QPointF()); });
+    const QTextLayout &laidOut = layout();
+    for (int i = 0; i < shown_; ++i)
+        laidOut.lineAt(i).draw(&painter, QPointF());
 }
 
 } // namespace orvane

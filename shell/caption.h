@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QTextLayout>
 #include <QWidget>
+
+#include <memory>
 
 namespace orvane {
 
 // A transparent caption: its text wraps at spaces to the caption's width, and only the
 // lines whose letters fit inside its height are shown. It never resizes to fit its text.
+// The text is laid out once for its font and size and kept, as the captions move on every
+// tick but never change.
 class Caption : public QWidget {
     Q_OBJECT
 public:
@@ -21,11 +26,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    template <typename Visit> void layOut(Visit &&visit) const;
+    // The layout for the current font and size, made again only when either changed.
+    const QTextLayout &layout() const;
 
     QString text_;
     Qt::Alignment alignment_;
     QColor colour_;
+    mutable std::unique_ptr<QTextLayout> layout_;
+    mutable QSize laidOutSize_;
+    mutable int shown_ = 0;
 };
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -80,6 +81,8 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     setWindowTitle(QStringLiteral("orvane"));
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     setFont(windowFont(false));
+    // The window paints every pixel of its own: Qt need not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -149,8 +152,11 @@ void Principal::buildControls()
             // A missing or unreadable picture leaves its box empty.
             QImageReader reader(programFolderPath(services_.programFolder, text));
             const QImage picture = reader.read();
-            if (!picture.isNull())
+            if (!picture.isNull()) {
                 image->setPixmap(QPixmap::fromImage(picture));
+                // Stretched over the whole box, the picture hides what lies beneath it.
+                image->setAttribute(Qt::WA_OpaquePaintEvent);
+            }
             widget = image;
             break;
         }
@@ -222,8 +228,13 @@ void Principal::Timer1_Timer()
         }
 
         const std::int16_t red = toInteger(Real(modulo_.Contador) / Real(3));
-        background_ = windowsColour(static_cast<std::uint16_t>(red), palette());
-        update();
+        const QColor background = windowsColour(static_cast<std::uint16_t>(red), palette());
+        // Only a new colour repaints the window, and then only where no opaque control
+        // covers it.
+        if (background != background_) {
+            background_ = background;
+            update();
+        }
 
         const std::int16_t leading = mul16(kCaptionStep, modulo_.Contador);
         const std::int16_t trailing = sub16(leading, kCaptionPairOffset);
@@ -316,10 +327,11 @@ void Principal::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Principal::paintEvent(QPaintEvent *)
+void Principal::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), background_);
+    for (const QRect &rect : event->region())
+        painter.fillRect(rect, background_);
     for (const ControlRow &row : windowControls()) {
         if (row.kind != ControlKind::Line)
             continue;

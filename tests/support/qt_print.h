@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -14,4 +16,19 @@ inline void PrintTo(const QString &text, std::ostream *out)
 inline void PrintTo(const QStringList &list, std::ostream *out)
 {
     *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
+}
+
+inline void PrintTo(const QRegion &region, std::ostream *out)
+{
+    *out << '{';
+    for (const QRect &rect : region) {
+        PrintTo(rect, out);
+        *out << ' ';
+    }
+    *out << '}';
 }
