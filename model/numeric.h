@@ -11,7 +11,8 @@
 
 namespace orvane {
 
-// 16-bit signed ("Integer") arithmetic: a result outside the range raises Overflow.
+// 16-bit signed arithmetic, as the model's counters and side counts use: a result outside
+// the range raises Overflow.
 constexpr std::int16_t checked16(long value)
 {
     if (value < INT16_MIN || value > INT16_MAX)
@@ -85,7 +86,7 @@ inline double roundHalfEven(double v)
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-// Conversion to a 32-bit ("Long") integer.
+// Conversion to a 32-bit integer, as pen colours are.
 inline std::int32_t toLong(Real x)
 {
     const double r = roundHalfEven(x.value());
@@ -94,7 +95,7 @@ inline std::int32_t toLong(Real x)
     return static_cast<std::int32_t>(r);
 }
 
-// Conversion to a 16-bit ("Integer") integer.
+// Conversion to a 16-bit integer, as the background's red level is.
 inline std::int16_t toInteger(Real x)
 {
     const double r = roundHalfEven(x.value());

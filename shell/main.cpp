@@ -1,23 +1,40 @@
 #include "shell/command_line.h"
 #include "shell/desktop_platform.h"
 #include "shell/desktop_viewer.h"
+#include "shell/full_screen_frame.h"
+#include "shell/layout.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/qt_sound_service.h"
+#include "shell/screen_fit.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 // What the command line asks of the program.
 struct ProgramOptions {
     QString recording; // empty: the recording beside the program
+    orvane::ScreenMode screen = orvane::ScreenMode::AsMade;
 };
+
+// Takes --fit or --fullscreen, which exclude each other.
+std::function<QString(const QString &)> screenOption(ProgramOptions &options, orvane::ScreenMode mode)
+{
+    return [&options, mode](const QString &) {
+        if (options.screen != orvane::ScreenMode::AsMade && options.screen != mode)
+            return QStringLiteral("--fit and --fullscreen do not go together");
+        options.screen = mode;
+        return QString();
+    };
+}
 
 // The program's options, each with its one line of help and how it is taken.
 std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
@@ -34,6 +51,11 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              options.recording = file.absoluteFilePath();
              return QString();
          }},
+        {{QStringLiteral("fit")},
+         QStringLiteral("Scale the window up to the largest size the screen holds."), QString(),
+         screenOption(options, orvane::ScreenMode::Fit)},
+        {{QStringLiteral("fullscreen")},
+         QStringLiteral("The same, centred on the whole screen."), QString(), screenOption(options, orvane::ScreenMode::FullScreen)},
     };
 }
 
@@ -66,6 +88,9 @@ int main(int argc, char *argv[])
     orvane::DesktopPlatform platform;
     if (!platform.prepare())
         return noDesktop();
+    orvane::scaleForScreen(argc, argv, options.screen,
+                           QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
+                                 orvane::twipsToPixels(orvane::kClientHeightTwips)));
     QApplication app(argc, argv);
     if (!platform.reached())
         return noDesktop();
@@ -85,11 +110,19 @@ int main(int argc, char *argv[])
     window.Form_Load();
     if (window.ended())
         endNow(EXIT_FAILURE);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+    std::unique_ptr<orvane::FullScreenFrame> fullScreen;
+    if (options.screen == orvane::ScreenMode::FullScreen) {
+        fullScreen = std::make_unique<orvane::FullScreenFrame>(window);
+        fullScreen->showFullScreen();
+    } else {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            // Centred; on a screen too small for it, the notice and the buttons stay in sight.
+            const QRect room = screen->availableGeometry();
+            QRect frame = window.frameGeometry();
+            frame.moveCenter(room.center());
+            window.move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
+        }
+        window.show();
     }
-    window.show();
     endNow(app.exec());
 }

@@ -234,6 +234,7 @@ void Principal::Timer1_Timer()
         if (background != background_) {
             background_ = background;
             update();
+            emit backgroundChanged();
         }
 
         const std::int16_t leading = mul16(kCaptionStep, modulo_.Contador);

@@ -63,6 +63,10 @@ public:
     // Every later surface operation is also handed to this one (nullptr detaches).
     void attachRecorder(Surface *recorder) { tee_.attach(recorder); }
 
+signals:
+    // The background took the colour of a new tick.
+    void backgroundChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

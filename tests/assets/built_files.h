@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -16,6 +17,13 @@ inline QByteArray builtBytes(const QString &name)
 {
     QFile file(builtPath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names of the six files, as the build lists them.
+inline QStringList programFiles()
+{
+    const QString list = QString::fromUtf8(builtBytes(QStringLiteral("program_files.txt")));
+    return list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // A test name from a file name: "orvane.wav" gives "orvane".

@@ -8,10 +8,7 @@
 
 namespace {
 
-const QStringList kProgramFiles = {
-    QStringLiteral("portada.jpg"), QStringLiteral("pintura.jpg"),   QStringLiteral("orvane.wav"),
-    QStringLiteral("null.wav"),    QStringLiteral("Quelvaria.pdf"), QStringLiteral("Quelvarish.pdf"),
-};
+const QStringList kProgramFiles = programFiles();
 const QString kIcon = QStringLiteral("hicolor/256x256/apps/orvane.png");
 
 QByteArray bytesOf(const QString &path)
@@ -35,6 +32,7 @@ TEST(Reproducible, EveryRunGivesTheSameBytes)
     QTemporaryDir first;
     QTemporaryDir second;
     ASSERT_TRUE(first.isValid() && second.isValid());
+    ASSERT_EQ(kProgramFiles.size(), 6) << "the build lists other than six files beside the program";
     ASSERT_TRUE(generate(first.path()));
     ASSERT_TRUE(generate(second.path()));
     for (const QString &name : kProgramFiles) {

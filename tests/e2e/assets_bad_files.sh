@@ -7,8 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool
 
-FILES=(portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf)
-for file in "${FILES[@]}"; do
+for file in "${PROGRAM_FILES[@]}"; do
     [ -s "$ORVANE_BUILD/$file" ] || fail "the build made no $file"
 done
 
@@ -90,7 +89,7 @@ try_case() {
 }
 
 failures=()
-for file in "${FILES[@]}"; do
+for file in "${PROGRAM_FILES[@]}"; do
     for damage in "${DAMAGES[@]}"; do
         try_case "$file" "$damage"
         if [ -n "$PROBLEM" ]; then
@@ -101,5 +100,5 @@ for file in "${FILES[@]}"; do
         fi
     done
 done
-[ ${#failures[@]} -eq 0 ] || fail "${#failures[@]} of $((${#FILES[@]} * ${#DAMAGES[@]})) cases: ${failures[*]}"
+[ ${#failures[@]} -eq 0 ] || fail "${#failures[@]} of $((${#PROGRAM_FILES[@]} * ${#DAMAGES[@]})) cases: ${failures[*]}"
 note "ok"

@@ -11,9 +11,10 @@ PREFIX="$WORK/install prefix"
 cmake --install "$ORVANE_BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
     fail "cmake --install failed: $(tail -n 5 "$WORK/install.log")"
 
-FOLDER="$PREFIX/lib/orvane"
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$ORVANE_BUILD/CMakeCache.txt")
+FOLDER="$PREFIX/${libdir:-lib}/orvane"
 [ -x "$FOLDER/orvane" ] || fail "no program in $FOLDER"
-for file in portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf; do
+for file in "${PROGRAM_FILES[@]}"; do
     cmp -s "$ORVANE_BUILD/$file" "$FOLDER/$file" || fail "$file is not installed beside the program as built"
 done
 [ -x "$PREFIX/bin/orvane" ] || fail "no launcher in $PREFIX/bin"

@@ -29,6 +29,7 @@ orvane|tick 5||2|err|'tick'|orvane --help
 orvane|--recording||2|err|--recording|orvane --help
 orvane|--recording $WORK/no such.wav||2|err|'$WORK/no such.wav'|orvane --help
 orvane|--recording $WORK||2|err|'$WORK'|orvane --help
+orvane|--fit --fullscreen||2|err|--fit and --fullscreen|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
 orvane||DISPLAY=$free_display|1|err|graphical desktop|orvane-frame
 orvane-frame|--help||0|out|Usage: orvane-frame [options]|--tick <N>|--out <FILE>|--window|--calls|--version|--help

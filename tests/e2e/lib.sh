@@ -29,6 +29,10 @@ note() {
     echo "-- $*"
 }
 
+# The names of the six files beside the program, as the build lists them.
+[ -s "$ORVANE_BUILD/program_files.txt" ] || fail "the build lists no files beside the program"
+mapfile -t PROGRAM_FILES <"$ORVANE_BUILD/program_files.txt"
+
 require() {
     local command
     for command in "$@"; do
@@ -41,13 +45,14 @@ track() {
     E2E_PIDS+=("$1")
 }
 
-# A private X server on a free display, 1024 x 768 like the screen the window is made for.
+# A private X server on a free display, 1024 x 768 like the screen the window is made for,
+# or of the size $1 (WIDTHxHEIGHT).
 start_xvfb() {
     require Xvfb xdpyinfo
-    local display
+    local size=${1:-1024x768} display
     for display in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
         track $!
         export DISPLAY=":$display"
         local i
@@ -92,7 +97,7 @@ copy_program() {
     local folder=$1 file
     mkdir -p "$folder"
     cp "$ORVANE_BUILD/orvane" "$folder/"
-    for file in portada.jpg pintura.jpg orvane.wav null.wav Quelvaria.pdf Quelvarish.pdf; do
+    for file in "${PROGRAM_FILES[@]}"; do
         [ -f "$ORVANE_BUILD/$file" ] && cp "$ORVANE_BUILD/$file" "$folder/"
     done
     return 0
@@ -143,4 +148,26 @@ wait_exit() {
         sleep 0.05
     done
     fail "process $pid still running after ${limit}s"
+}
+
+# Prints the window's X Y WIDTH HEIGHT on the screen, in its pixels.
+window_geometry() {
+    xdotool getwindowgeometry --shell "$1" |
+        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+
+# The red channel (0-255) of one pixel.
+red_at() {
+    echo $((16#$(pixel "$1" "$2" "$3" | cut -c1-2)))
+}
+
+# Stops every background process started so far (X server, window manager, ...), so that a
+# check can start them afresh, on another screen size for one.
+e2e_stop_servers() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    E2E_PIDS=()
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvane::media {
+
+// What read() delivers: interleaved signed 16-bit samples at this rate and channel count.
+struct PcmFormat {
+    int sampleRate = 0; // 0 in a request: keep the source's
+    int channels = 0;   // 0 in a request: keep the source's
+};
+
+// Streaming decode of one recording (WAV in any PCM or float layout, FLAC, Ogg Vorbis or
+// Opus, MP3) through FFmpeg, converted to the wanted rate and layout. Memory stays a few
+// hundred kilobytes whatever the file's length.
+class AudioDecoder {
+public:
+    // The rates a source or a request may have; anything outside is refused as absurd.
+    static constexpr int kMinSampleRate = 1000;
+    static constexpr int kMaxSampleRate = 768000;
+    static constexpr int kMaxChannels = 64;
+    // Opening reads at most this much of the file before the audio is found.
+    static constexpr std::int64_t kHeaderReadLimit = 32 << 20;
+
+    // Opens `path` for streaming decode into `wanted`. Refuses what is not a regular file
+    // without opening it for reading. On failure returns nullptr and sets `reason` to a short
+    // phrase naming why ("not a regular file", "no audio stream", ...).
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted,
+                                              std::string &reason);
+    // The same, giving up with the reason "interrupted" as soon as `interrupted` returns true;
+    // it is asked between reads, here and in read().
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted,
+                                              std::string &reason, std::function<bool()> interrupted);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder &) = delete;
+    AudioDecoder &operator=(const AudioDecoder &) = delete;
+
+    PcmFormat source() const; // as the file has it
+    PcmFormat output() const; // as read() delivers it
+    // Writes up to `frames` frames into `out`; returns the frames written, 0 at the end.
+    // A decoding error mid-stream ends the stream early; error() then says why.
+    std::size_t read(std::int16_t *out, std::size_t frames);
+    const std::string &error() const;
+
+private:
+    struct State;
+    explicit AudioDecoder(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+} // namespace orvane::media

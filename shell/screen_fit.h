@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+
+namespace orvane {
+
+// How the window meets the screen: as made (1000 x 767 pixels), scaled to fit the screen's
+// available area, or scaled to fill the whole screen with margins around it.
+enum class ScreenMode { AsMade, Fit, FullScreen };
+
+// The largest uniform scale at which `window` fits in `room`.
+double fitScale(QSizeF room, QSizeF window);
+
+// Scales the whole program for `mode` before its QApplication exists, through Qt's own
+// high-DPI scale, so that widgets, input and accessibility work in the window's own units
+// at any size. The screen is measured with a short-lived QGuiApplication. The scale is the
+// largest that fits, but never less than the screen's own ratio: the window never shrinks
+// below today's size. AsMade leaves everything as it is.
+void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window);
+
+} // namespace orvane

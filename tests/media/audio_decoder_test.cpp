@@ -1,0 +1,387 @@
+#include "media/audio_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace orvane::media {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kTone = 440.0;
+
+// A folder of the test's own, removed with it.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvane-decoder.XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+    }
+    ~Scratch() { fs::remove_all(dir_); }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+private:
+    fs::path dir_;
+};
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void run(const std::string &command)
+{
+    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+}
+
+// Little- or big-endian fields of a RIFF (RIFX) file.
+struct Endian {
+    bool big = false;
+    std::string field(std::uint32_t value, int bytes) const
+    {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (big ? bytes - 1 - i : i);
+            out += static_cast<char>((value >> shift) & 0xFF);
+        }
+        return out;
+    }
+};
+
+struct Chunk {
+    std::string id;
+    std::string body;
+};
+
+std::string fmtBody(Endian e, std::uint16_t tag, int channels, std::uint32_t rate, int bits)
+{
+    const int block = channels * bits / 8;
+    return e.field(tag, 2) + e.field(channels, 2) + e.field(rate, 4) + e.field(rate * block, 4) +
+           e.field(block, 2) + e.field(bits, 2);
+}
+
+// `frames` frames of the tone as 16-bit samples, the same on every channel.
+std::string toneSamples(Endian e, int channels, std::uint32_t rate, int frames)
+{
+    std::string out;
+    for (int i = 0; i < frames; ++i) {
+        const auto sample = static_cast<std::int16_t>(
+            std::lround(12000 * std::sin(2 * std::numbers::pi * kTone * i / rate)));
+        for (int c = 0; c < channels; ++c)
+            out += e.field(static_cast<std::uint16_t>(sample), 2);
+    }
+    return out;
+}
+
+// A RIFF file of these chunks, each padded to an even length as the format asks.
+std::string riff(const std::vector<Chunk> &chunks, Endian e = {})
+{
+    std::string body = "WAVE";
+    for (const Chunk &chunk : chunks) {
+        body += chunk.id + e.field(static_cast<std::uint32_t>(chunk.body.size()), 4) + chunk.body;
+        if (chunk.body.size() % 2)
+            body += '\0';
+    }
+    return (e.big ? "RIFX" : "RIFF") + e.field(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+std::string toneWave(int channels, std::uint32_t rate, int frames, std::vector<Chunk> before = {},
+                     std::vector<Chunk> after = {})
+{
+    std::vector<Chunk> chunks = std::move(before);
+    chunks.push_back({"fmt ", fmtBody({}, 1, channels, rate, 16)});
+    chunks.insert(chunks.end(), after.begin(), after.end());
+    chunks.push_back({"data", toneSamples({}, channels, rate, frames)});
+    return riff(chunks);
+}
+
+struct Decoded {
+    PcmFormat source;
+    PcmFormat output;
+    std::vector<std::int16_t> samples;
+    std::string error;
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(output.channels); }
+};
+
+// Decodes the whole file in reads of an awkward size, as a player's periods would be.
+Decoded decodeAll(const std::string &path, PcmFormat wanted = {})
+{
+    std::string reason;
+    auto decoder = AudioDecoder::open(path, wanted, reason);
+    EXPECT_TRUE(decoder) << path << ": " << reason;
+    Decoded result;
+    if (!decoder)
+        return result;
+    result.source = decoder->source();
+    result.output = decoder->output();
+    std::vector<std::int16_t> block(777 * static_cast<std::size_t>(result.output.channels));
+    while (const std::size_t got = decoder->read(block.data(), 777))
+        result.samples.insert(result.samples.end(), block.begin(),
+                              block.begin() + static_cast<std::ptrdiff_t>(got * result.output.channels));
+    result.error = decoder->error();
+    return result;
+}
+
+// The tone's frequency on one channel: whole periods between its first and last rising zero
+// crossings.
+double frequencyOf(const Decoded &d, int channel)
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < d.frames(); ++i) {
+        const auto previous = d.samples[(i - 1) * d.output.channels + channel];
+        const auto current = d.samples[i * d.output.channels + channel];
+        if (previous < 0 && current >= 0) {
+            first = crossings++ ? first : i;
+            last = i;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * static_cast<double>(d.output.sampleRate) / static_cast<double>(last - first)
+                         : 0;
+}
+
+double rmsOf(const Decoded &d, int channel)
+{
+    double sum = 0;
+    const std::size_t n = d.frames();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double s = d.samples[i * d.output.channels + channel] / 32768.0;
+        sum += s * s;
+    }
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
+}
+
+struct DecodeCase {
+    const char *name;
+    // Makes the file at the path it is given.
+    std::function<void(const std::string &)> make;
+    PcmFormat source;
+    std::size_t frames;
+    // How far the decoded length may stray: lossy codecs pad and trim by a frame or so.
+    std::size_t slack = 0;
+};
+
+std::function<void(const std::string &)> bytes(std::string content)
+{
+    return [content](const std::string &path) { writeFile(path, content); };
+}
+
+// A one-second tone made by sox with these options (rate, channels, encoding).
+std::function<void(const std::string &)> sox(const std::string &options)
+{
+    return [options](const std::string &path) {
+        run("sox -n " + options + " '" + path + "' synth 1 sine 440 vol 0.5");
+    };
+}
+
+// A one-second tone encoded by ffmpeg with this codec into this container.
+std::function<void(const std::string &)> ffmpeg(const std::string &options, int rate, int channels)
+{
+    return [=](const std::string &path) {
+        run("ffmpeg -nostdin -y -f lavfi -i 'sine=frequency=440:sample_rate=" + std::to_string(rate) +
+            ":duration=1' -ac " + std::to_string(channels) + " " + options + " '" + path + "'");
+    };
+}
+
+TEST(AudioDecoder, DecodesEveryCommonLayoutToItsLengthAndTone)
+{
+    const std::string odd(3, 'x');
+    const std::string stereoTone = toneSamples({}, 2, 22050, 2205);
+    const DecodeCase cases[] = {
+        {"PCM 8-bit", sox("-r 44100 -c 1 -b 8 -e unsigned -t wav"), {44100, 1}, 44100},
+        {"PCM 16-bit", sox("-r 44100 -c 1 -b 16 -t wav"), {44100, 1}, 44100},
+        {"PCM 24-bit (extensible)", sox("-r 48000 -c 2 -b 24 -t wav"), {48000, 2}, 48000},
+        {"PCM 32-bit (extensible)", sox("-r 48000 -c 2 -b 32 -t wav"), {48000, 2}, 48000},
+        {"float 32-bit", sox("-r 44100 -c 2 -b 32 -e floating-point -t wav"), {44100, 2}, 44100},
+        {"float 64-bit", sox("-r 44100 -c 1 -b 64 -e floating-point -t wav"), {44100, 1}, 44100},
+        {"6 channels (extensible)", sox("-r 48000 -c 6 -b 16 -t wav"), {48000, 6}, 48000},
+        {"8 kHz", sox("-r 8000 -c 1 -b 16 -t wav"), {8000, 1}, 8000},
+        {"192 kHz", sox("-r 192000 -c 2 -b 24 -t wav"), {192000, 2}, 192000},
+        {"odd chunk with its pad byte before the format", bytes(toneWave(1, 22050, 2205, {{"JUNK", odd}})),
+         {22050, 1}, 2205},
+        {"odd chunk with its pad byte after the format", bytes(toneWave(1, 22050, 2205, {}, {{"iXML", odd}})),
+         {22050, 1}, 2205},
+        {"bext and iXML as field recorders write them",
+         bytes(toneWave(2, 22050, 2205, {{"bext", std::string(603, 'b')}}, {{"iXML", "<BWFXML/>"}})), {22050, 2},
+         2205},
+        {"trailing garbage after the data",
+         bytes(toneWave(1, 22050, 2205) + "garbage that is no chunk at all"), {22050, 1}, 2205},
+        {"data not a whole number of frames",
+         bytes(riff({{"fmt ", fmtBody({}, 1, 2, 22050, 16)}, {"data", stereoTone + "abc"}})), {22050, 2}, 2205},
+        {"data size 0xFFFFFFFF, as a streaming writer leaves it",
+         bytes(toneWave(1, 22050, 2205).replace(40, 4, std::string(4, '\xFF'))), {22050, 1}, 2205},
+        {"FLAC", ffmpeg("-c:a flac -f flac", 44100, 2), {44100, 2}, 44100},
+        {"Ogg Vorbis", ffmpeg("-c:a libvorbis -f ogg", 44100, 2), {44100, 2}, 44100, 1024},
+        {"Ogg Opus", ffmpeg("-c:a libopus -f ogg", 48000, 2), {48000, 2}, 48000, 960},
+        {"MP3", ffmpeg("-c:a libmp3lame -f mp3", 44100, 1), {44100, 1}, 44100, 1152},
+    };
+    Scratch scratch;
+    for (const DecodeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("recording");
+        fs::remove(path);
+        c.make(path);
+        const Decoded d = decodeAll(path);
+        if (d.samples.empty() && d.output.channels == 0)
+            continue; // already reported
+        EXPECT_EQ(d.source.sampleRate, c.source.sampleRate);
+        EXPECT_EQ(d.source.channels, c.source.channels);
+        EXPECT_EQ(d.output.sampleRate, c.source.sampleRate);
+        EXPECT_EQ(d.output.channels, c.source.channels);
+        EXPECT_NEAR(static_cast<double>(d.frames()), static_cast<double>(c.frames), static_cast<double>(c.slack));
+        EXPECT_EQ(d.error, "");
+        for (const int channel : {0, d.output.channels - 1}) {
+            EXPECT_NEAR(frequencyOf(d, channel), kTone, kTone * 0.02) << "channel " << channel;
+            EXPECT_GT(rmsOf(d, channel), 0.05) << "channel " << channel;
+        }
+    }
+}
+
+TEST(AudioDecoder, ConvertsToTheWantedRateAndLayout)
+{
+    struct Conversion {
+        const char *name;
+        const char *soxOptions;
+        PcmFormat wanted;
+        PcmFormat expected;
+    };
+    const Conversion cases[] = {
+        {"48 kHz 5.1 to 44.1 kHz stereo", "-r 48000 -c 6 -b 16", {44100, 2}, {44100, 2}},
+        {"8 kHz mono to 44.1 kHz stereo", "-r 8000 -c 1 -b 16", {44100, 2}, {44100, 2}},
+        {"the rate alone, channels kept", "-r 96000 -c 2 -b 24", {48000, 0}, {48000, 2}},
+        {"the channels alone, rate kept", "-r 22050 -c 2 -b 16", {0, 1}, {22050, 1}},
+    };
+    Scratch scratch;
+    for (const Conversion &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("recording.wav");
+        sox(c.soxOptions)(path);
+        const Decoded d = decodeAll(path, c.wanted);
+        EXPECT_EQ(d.output.sampleRate, c.expected.sampleRate);
+        EXPECT_EQ(d.output.channels, c.expected.channels);
+        // One second, give or take the resampler's filter length.
+        EXPECT_NEAR(static_cast<double>(d.frames()), c.expected.sampleRate, 64);
+        for (int channel = 0; channel < d.output.channels; ++channel) {
+            EXPECT_NEAR(frequencyOf(d, channel), kTone, kTone * 0.02) << "channel " << channel;
+            EXPECT_GT(rmsOf(d, channel), 0.05) << "channel " << channel;
+        }
+    }
+}
+
+// Bytes the process has read from files so far.
+long long bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+struct RefusalCase {
+    const char *name;
+    // Makes the thing at the path it is given.
+    std::function<void(const std::string &)> make;
+    const char *reason; // a phrase the reason contains
+};
+
+TEST(AudioDecoder, RefusesWhatIsNoRecordingWithItsReasonAndWithoutReadingOn)
+{
+    const std::string whole = toneWave(1, 22050, 2205);
+    const Endian big{true};
+    std::string formatSizeAbsurd = whole;
+    formatSizeAbsurd.replace(16, 4, std::string(4, '\xFF'));
+    const RefusalCase cases[] = {
+        {"a missing file", [](const std::string &) {}, "No such file"},
+        {"a zero-length file", bytes(""), "empty"},
+        {"cut inside the header", bytes(whole.substr(0, 30)), "not a recognised audio file"},
+        {"only the RIFF header", bytes(whole.substr(0, 12)), "not a recognised audio file"},
+        {"a sample rate of 0 Hz", bytes(toneWave(1, 0, 100)), "damaged"},
+        {"a sample rate of 1 Hz", bytes(toneWave(1, 1, 100)), "1 Hz is out of range"},
+        {"a sample rate of 49 Hz", bytes(toneWave(1, 49, 100)), "49 Hz is out of range"},
+        {"a format chunk of size 0xFFFFFFFF", bytes(formatSizeAbsurd), "damaged"},
+        {"RIFX, whose big-endian samples FFmpeg misreads",
+         bytes(riff({{"fmt ", fmtBody(big, 1, 1, 22050, 16)}, {"data", toneSamples(big, 1, 22050, 2205)}}, big)),
+         "RIFX"},
+        {"a picture", bytes(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(2000, '\0')),
+         "not a"},
+        {"text", bytes(std::string(4000, 'a')), "not a recognised audio file"},
+        {"a FIFO", [](const std::string &path) { ::mkfifo(path.c_str(), 0600); }, "not a regular file"},
+        {"a folder", [](const std::string &path) { fs::create_directory(path); }, "a folder"},
+        {"a link to /dev/zero", [](const std::string &path) { fs::create_symlink("/dev/zero", path); },
+         "not a regular file"},
+        {"a 1 GiB header followed by nothing but zeros",
+         [&whole](const std::string &path) {
+             writeFile(path, whole.substr(0, 12));
+             fs::resize_file(path, std::uintmax_t{1} << 30);
+         },
+         "no audio within the first 32 MiB"},
+    };
+    Scratch scratch;
+    for (const RefusalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("thing");
+        fs::remove_all(path);
+        c.make(path);
+        const long long before = bytesReadByProcess();
+        std::string reason;
+        const auto decoder = AudioDecoder::open(path, {44100, 2}, reason);
+        const long long read = bytesReadByProcess() - before;
+        EXPECT_FALSE(decoder);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << "the reason was: " << reason;
+        EXPECT_LE(read, AudioDecoder::kHeaderReadLimit + (1 << 20));
+    }
+}
+
+TEST(AudioDecoder, RefusesAnAbsurdRequest)
+{
+    Scratch scratch;
+    const std::string path = scratch.path("recording.wav");
+    writeFile(path, toneWave(1, 22050, 100));
+    for (const PcmFormat wanted : {PcmFormat{1, 2}, PcmFormat{44100, -1}, PcmFormat{44100, 65}}) {
+        std::string reason;
+        EXPECT_FALSE(AudioDecoder::open(path, wanted, reason));
+        EXPECT_EQ(reason, "the requested format is out of range");
+    }
+}
+
+TEST(AudioDecoder, AnInterruptionEndsOpeningAndReading)
+{
+    Scratch scratch;
+    const std::string path = scratch.path("recording.wav");
+    writeFile(path, toneWave(1, 22050, 22050 * 4));
+    std::string reason;
+    EXPECT_FALSE(AudioDecoder::open(path, {}, reason, [] { return true; }));
+    EXPECT_EQ(reason, "interrupted");
+
+    bool stop = false;
+    const auto decoder = AudioDecoder::open(path, {}, reason, [&stop] { return stop; });
+    ASSERT_TRUE(decoder) << reason;
+    std::vector<std::int16_t> block(1000);
+    std::size_t frames = 0;
+    while (const std::size_t got = decoder->read(block.data(), block.size())) {
+        frames += got;
+        stop = frames >= 22050;
+    }
+    EXPECT_LT(frames, 22050u * 4);
+    EXPECT_EQ(decoder->error(), "interrupted");
+}
+
+} // namespace
+} // namespace orvane::media

@@ -1,0 +1,64 @@
+#include "shell/full_screen_frame.h"
+#include "shell/screen_fit.h"
+#include "support/recorders.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+struct Room {
+    QSizeF room;
+    double scale;
+};
+
+TEST(ScreenFit, ScalesTheWindowToTheLargestSizeTheRoomHoldsUniformly)
+{
+    const QSizeF window(1000, 767);
+    const Room cases[] = {
+        {{1000, 767}, 1.0},           // exactly the window
+        {{1024, 768}, 768 / 767.0},   // the screen it was made for: one row to spare
+        {{1920, 1050}, 1050 / 767.0}, // a laptop's available area: the height decides
+        {{3840, 2160}, 2160 / 767.0},
+        {{2000, 3000}, 2.0}, // a tall screen: the width decides
+        {{800, 600}, 600 / 767.0},
+    };
+    for (const Room &c : cases)
+        EXPECT_DOUBLE_EQ(fitScale(c.room, window), c.scale) << c.room.width() << "x" << c.room.height();
+}
+
+class FullScreen : public testing::WindowFixture {};
+
+TEST_F(FullScreen, CentresTheWindowAndPaintsTheMarginsInItsBackgroundAsItRamps)
+{
+    window->Form_Load();
+    FullScreenFrame frame(*window);
+    frame.resize(1400, 900);
+    frame.show();
+    EXPECT_EQ(window->parentWidget(), &frame);
+    EXPECT_EQ(window->geometry(), QRect(200, 66, 1000, 767));
+    for (int tick : {30, 300}) {
+        ticks(tick);
+        const QImage shown = frame.grab().toImage();
+        const QColor background = window->backgroundColour();
+        for (const QPoint margin : {QPoint(5, 450), QPoint(1394, 5), QPoint(700, 895), QPoint(700, 2)})
+            EXPECT_EQ(shown.pixelColor(margin), background) << tick << " at " << margin.x() << "," << margin.y();
+    }
+    EXPECT_EQ(window->backgroundColour(), QColor(110, 0, 0)); // round(330 / 3)
+}
+
+TEST_F(FullScreen, ClosingTheFrameUnloadsTheWindowAndEndsTheProgram)
+{
+    window->Form_Load();
+    FullScreenFrame frame(*window);
+    frame.show();
+    frame.close();
+    EXPECT_TRUE(window->ended());
+    EXPECT_EQ(endStatuses, QList<int>{EXIT_SUCCESS});
+    EXPECT_EQ(sound.names.last(), QStringLiteral("null.wav"));
+}
+
+} // namespace
+} // namespace orvane
