@@ -1,9 +1,14 @@
 #include "built_files.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,7 +32,21 @@ TEST_P(Icon, IsASquarePngOfItsSize)
     EXPECT_EQ(icon.size(), QSize(GetParam(), GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Icon, testing::Values(16, 32, 48, 64, 128, 256, 512));
+// Every size the desktop's icon themes look for, up to 512 pixels.
+const int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Icon, testing::ValuesIn(kSizes));
+
+// No size is made that the test above does not look at.
+TEST(Icons, TheBuildMakesTheseSizesAndNoOthers)
+{
+    std::vector<int> made;
+    const QDir theme(builtPath(QStringLiteral("assets/icons/hicolor")));
+    for (const QString &folder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        made.push_back(folder.section(QLatin1Char('x'), 0, 0).toInt());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, std::vector<int>(std::begin(kSizes), std::end(kSizes)));
+}
 
 // The icon is the figure at the last tick: the surface's blue ground, with the heptagon
 // group, which only that late part of the cycle draws, in its pen colour (56, 135, 206).

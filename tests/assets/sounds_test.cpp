@@ -1,4 +1,5 @@
 #include "built_files.h"
+#include "support/grid_bands.h"
 
 #include <QDataStream>
 
@@ -95,24 +96,11 @@ TEST(Silencer, IsShortAndSilent)
 constexpr double kTickSeconds = 0.189;
 constexpr int kTicks = 653;
 
-// The ten bands of the time grid: start, spacing, count.
-struct Band {
-    int start;
-    int spacing;
-    int count;
-};
-constexpr Band kBands[] = {
-    {0, 32, 21},   {32, 40, 16}, {112, 48, 12}, {232, 56, 8}, {152, 40, 13},
-    {256, 32, 13}, {256, 4, 19}, {328, 5, 19},  {418, 6, 19}, {526, 7, 19},
-};
-
 std::set<int> markTicks()
 {
     std::set<int> ticks;
-    for (const Band &band : kBands) {
-        for (int m = 0; m < band.count; ++m)
-            ticks.insert(band.start + m * band.spacing);
-    }
+    for (const auto &[tick, colours] : orvane::testing::gridMarkColours())
+        ticks.insert(tick);
     return ticks;
 }
 

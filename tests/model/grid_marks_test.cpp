@@ -1,4 +1,5 @@
 #include "model/procedimientos.h"
+#include "support/surface_calls.h"
 #include "surface/recording_surface.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ std::vector<Mark> marksAt(std::int16_t tick)
     model.Dibujar();
     std::vector<Mark> marks;
     for (const SurfaceCall &call : surface.calls()) {
-        if (call.kind == SurfaceCall::Kind::Line && call.v[0] == call.v[2] && call.v[1] == 0.0f &&
-            call.v[3] == 3.0f)
+        if (orvane::testing::isGridMark(call))
             marks.push_back({call.v[0], call.colour});
     }
     return marks;
@@ -38,7 +38,7 @@ struct MarkCase {
     std::vector<std::int32_t> colours; // in drawing order, all at x = tick
 };
 
-class GridMarks : public testing::TestWithParam<MarkCase> {};
+class GridMarks : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(GridMarks, FallAtTheTickOncePerBandInTableOrder)
 {
@@ -57,7 +57,7 @@ TEST_P(GridMarks, DibujarDrawsTheMarksOfEveryBandAtTheTickInTableOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, GridMarks,
-                         testing::Values(MarkCase{0, {0}}, MarkCase{1, {}},
+                         ::testing::Values(MarkCase{0, {0}}, MarkCase{1, {}},
                                          MarkCase{232, {32, 232, 152}},
                                          MarkCase{256, {0, 112, 256, 256}},
                                          MarkCase{352, {0, 32, 112, 152, 256}},

@@ -1,4 +1,5 @@
 #include "model/procedimientos.h"
+#include "support/surface_calls.h"
 #include "surface/recording_surface.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace orvane {
 namespace {
 
 // What Dibujar hands the surface at one tick, with the module state the load step sets.
-class TickFigures : public testing::Test {
+class TickFigures : public ::testing::Test {
 protected:
     TickFigures() { model.load(); }
 
@@ -41,16 +42,10 @@ constexpr Figure kGroups[] = {{4, 6587392}, {5, 8440096}, {6, 10755976}, {7, 135
 
 constexpr float kFinalRadio = 117.72217559814453f;
 
-bool isMark(const SurfaceCall &call)
-{
-    return call.kind == SurfaceCall::Kind::Line && call.v[0] == call.v[2] && call.v[1] == 0.0f &&
-           call.v[3] == 3.0f;
-}
-
 // One word per call: marks, the black frame and outline circles, or the figure's colour.
 std::string stageOf(const SurfaceCall &call)
 {
-    if (isMark(call))
+    if (orvane::testing::isGridMark(call))
         return "mark";
     const bool line = call.kind == SurfaceCall::Kind::Line;
     if (call.colour == 0)
@@ -86,7 +81,7 @@ void PrintTo(const TickCase &c, std::ostream *os)
     *os << "tick " << c.tick;
 }
 
-class CallsPerTick : public TickFigures, public testing::WithParamInterface<TickCase> {};
+class CallsPerTick : public TickFigures, public ::testing::WithParamInterface<TickCase> {};
 
 TEST_P(CallsPerTick, FollowTheStageOrderWithWhatIsDue)
 {
@@ -116,7 +111,7 @@ TEST_P(CallsPerTick, FollowTheStageOrderWithWhatIsDue)
 
 INSTANTIATE_TEST_SUITE_P(
     Ticks, CallsPerTick,
-    testing::Values(TickCase{0, 1, 0, 0, 21, 4}, TickCase{31, 0, 0, 0, 20, 4},
+    ::testing::Values(TickCase{0, 1, 0, 0, 21, 4}, TickCase{31, 0, 0, 0, 20, 4},
                     TickCase{32, 2, 1, 0, 42, 7}, TickCase{111, 0, 1, 0, 40, 7},
                     TickCase{112, 2, 2, 0, 66, 10}, TickCase{151, 0, 2, 0, 64, 10},
                     TickCase{152, 2, 3, 0, 86, 13}, TickCase{231, 0, 3, 0, 84, 13},
@@ -125,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{328, 2, 5, 2, 166, 19}, TickCase{417, 0, 5, 2, 164, 19},
                     TickCase{418, 2, 5, 3, 190, 19}, TickCase{525, 0, 5, 3, 188, 19},
                     TickCase{526, 2, 5, 4, 218, 19}, TickCase{652, 1, 5, 4, 217, 19}),
-    [](const testing::TestParamInfo<TickCase> &info) {
+    [](const ::testing::TestParamInfo<TickCase> &info) {
         return "Tick" + std::to_string(info.param.tick);
     });
 

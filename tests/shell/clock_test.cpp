@@ -1,56 +1,41 @@
-#include "shell/caption.h"
 #include "support/recorders.h"
+#include "support/surface_calls.h"
 
 #include <gtest/gtest.h>
 
 namespace orvane::testing {
 namespace {
 
-// Sound starts and surface operations in one log, to see the order of a handler's steps.
-class StepLog : public SoundService, public Surface {
-public:
-    void play(const QString &path) override { steps << QStringLiteral("play ") + QFileInfo(path).fileName(); }
-    void clear() override { steps << QStringLiteral("clear"); }
-    void line(float x1, float, float, float, std::int32_t colour) override
-    {
-        steps << QStringLiteral("line x=%1 colour=%2").arg(x1).arg(colour);
-    }
-    void circle(float, float, float, std::int32_t) override { steps << QStringLiteral("circle"); }
-    QStringList steps;
-};
+using Clock = WindowFixture;
 
-class Clock : public WindowFixture {
+// The window over one log of its sound starts and drawing.
+class ClockSteps : public WindowFixture {
 protected:
-    int captionLeft(const char *name) const
+    void SetUp() override
     {
-        return window->findChild<Caption *>(QString::fromLatin1(name))->x();
+        ASSERT_TRUE(folder.isValid());
+        makeWindow(log, automation);
     }
-    std::array<int, 4> captionLefts() const
-    {
-        return {captionLeft("Label1"), captionLeft("Label2"), captionLeft("Label3"), captionLeft("Label4")};
-    }
-    QRgb background() const { return window->backgroundColour().rgb(); }
-    QImage drawing() const { return window->picture().surface().image(); }
-};
 
-TEST(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
-{
-    QTemporaryDir folder;
     StepLog log;
-    RecordingAutomation automation;
-    Principal window({.sound = &log, .automation = &automation, .programFolder = folder.path(), .manualClock = true});
-    window.attachRecorder(&log);
-    window.Form_Load();
+};
+using ClockLoad = ClockSteps;
+using ClockWrap = ClockSteps;
 
-    ASSERT_GE(log.steps.size(), 3);
-    EXPECT_EQ(log.steps[0], QStringLiteral("clear"));
-    EXPECT_EQ(log.steps[1], QStringLiteral("play orvane.wav"));
-    EXPECT_EQ(log.steps[2], QStringLiteral("line x=0 colour=0"));
-    EXPECT_EQ(log.steps.count(QStringLiteral("clear")), 1);
-    EXPECT_EQ(window.modulo().Contador, 0);
-    EXPECT_TRUE(window.timer().isActive());
-    EXPECT_EQ(window.timer().interval(), 189);
-    EXPECT_EQ(window.timer().timerType(), Qt::PreciseTimer);
+TEST_F(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
+{
+    window->attachRecorder(&log);
+    window->Form_Load();
+
+    ASSERT_GE(log.steps().size(), 3);
+    EXPECT_EQ(log.steps()[0], QStringLiteral("clear"));
+    EXPECT_EQ(log.steps()[1], QStringLiteral("play orvane.wav"));
+    EXPECT_EQ(log.steps()[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(log.steps().count(QStringLiteral("clear")), 1);
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(window->timer().interval(), 189);
+    EXPECT_EQ(window->timer().timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(Clock, LoadPlaysTheRecordingFromTheProgramFolder)
@@ -102,36 +87,29 @@ TEST_F(Clock, FirstEventDrawsTickOne)
     ticks(1);
     EXPECT_EQ(window->modulo().Contador, 1);
     for (const SurfaceCall &call : recorder.calls())
-        EXPECT_FALSE(call.kind == SurfaceCall::Kind::Line && call.v[0] == call.v[2] && call.v[1] == 0.0f &&
-                     call.v[3] == 3.0f)
-            << "tick 1 has no grid mark";
+        EXPECT_FALSE(isGridMark(call)) << "tick 1 has no grid mark";
 }
 
-TEST(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
+TEST_F(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
 {
-    QTemporaryDir folder;
-    StepLog log;
-    RecordingAutomation automation;
-    Principal window({.sound = &log, .automation = &automation, .programFolder = folder.path(), .manualClock = true});
-    window.Form_Load();
-    for (int i = 0; i < 652; ++i)
-        window.Timer1_Timer();
-    ASSERT_EQ(window.modulo().Contador, 652);
+    window->Form_Load();
+    ticks(652);
+    ASSERT_EQ(window->modulo().Contador, 652);
 
-    window.attachRecorder(&log);
-    log.steps.clear();
-    window.Timer1_Timer();
-    EXPECT_EQ(window.modulo().Contador, 0);
-    ASSERT_GE(log.steps.size(), 3);
-    EXPECT_EQ(log.steps[0], QStringLiteral("clear"));
-    EXPECT_EQ(log.steps[1], QStringLiteral("play orvane.wav"));
-    EXPECT_EQ(log.steps[2], QStringLiteral("line x=0 colour=0"));
-    EXPECT_EQ(window.backgroundColour().rgb(), qRgb(0, 0, 0));
+    window->attachRecorder(&log);
+    log.steps().clear();
+    window->Timer1_Timer();
+    EXPECT_EQ(window->modulo().Contador, 0);
+    ASSERT_GE(log.steps().size(), 3);
+    EXPECT_EQ(log.steps()[0], QStringLiteral("clear"));
+    EXPECT_EQ(log.steps()[1], QStringLiteral("play orvane.wav"));
+    EXPECT_EQ(log.steps()[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(window->backgroundColour().rgb(), qRgb(0, 0, 0));
 
-    log.steps.clear();
-    window.Timer1_Timer();
-    EXPECT_EQ(window.modulo().Contador, 1);
-    EXPECT_FALSE(log.steps.contains(QStringLiteral("clear")));
+    log.steps().clear();
+    window->Timer1_Timer();
+    EXPECT_EQ(window->modulo().Contador, 1);
+    EXPECT_FALSE(log.steps().contains(QStringLiteral("clear")));
 }
 
 TEST_F(Clock, OneCycleGivesBackTheDrawingOfLoadAndTwoCyclesTheStateOfOne)

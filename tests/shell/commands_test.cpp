@@ -1,25 +1,19 @@
-#include "shell/caption.h"
 #include "support/recorders.h"
+#include "support/surface_calls.h"
 
-#include <QFile>
 #include <QPushButton>
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace orvane::testing {
 namespace {
-
-const QRgb kSurfaceBlue = qRgb(0, 0, 112);
-
-void putStandInDocument(const QString &path)
-{
-    QFile document(path);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write("%PDF-1.4\n%%EOF\n");
-}
 
 // What one press of a document button asks of the viewer, line by line.
 QStringList viewerSession(const QString &path, const QString &fileName)
@@ -41,37 +35,9 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"})
-            putStandInDocument(documentPath(name));
+        writeDocuments();
         window->Form_Load();
     }
-
-    QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-    QPushButton *button(const char *name) const
-    {
-        return window->findChild<QPushButton *>(QString::fromLatin1(name));
-    }
-    std::array<int, 4> captionLefts() const
-    {
-        std::array<int, 4> lefts{};
-        const char *names[] = {"Label1", "Label2", "Label3", "Label4"};
-        for (std::size_t i = 0; i < lefts.size(); ++i)
-            lefts[i] = window->findChild<Caption *>(QString::fromLatin1(names[i]))->x();
-        return lefts;
-    }
-    QRgb background() const { return window->backgroundColour().rgb(); }
-    QImage drawing() const { return window->picture().surface().image(); }
-    // Pixels of the drawing surface that are not its background blue.
-    int drawnPixels() const
-    {
-        const QImage image = drawing();
-        int drawn = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                drawn += image.pixel(x, y) != kSurfaceBlue;
-        return drawn;
-    }
-    bool failedOrEnded() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
 };
 
 struct DocumentCase {
@@ -158,34 +124,9 @@ INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentButton,
                                            DocumentCase{"Command3", "Quelvarish.pdf"}),
                          [](const auto &info) { return std::string(info.param.button); });
 
-// Sound starts, clears, drawing, automation calls and notices in one log; sounds and clears
-// carry the clock as it stood when they happened, so the log shows each handler's order.
-class StepLog : public SoundService, public Surface, public AutomationRegistry {
-public:
-    void play(const QString &path) override { steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName()); }
-    void clear() override { steps() << stamped(QStringLiteral("clear")); }
-    void line(float, float, float, float, std::int32_t) override { steps() << QStringLiteral("draw"); }
-    void circle(float, float, float, std::int32_t) override { steps() << QStringLiteral("draw"); }
-    std::unique_ptr<AutomationObject> createObject(const QString &progId) override
-    {
-        return objects.createObject(progId);
-    }
-
-    QStringList &steps() { return objects.log; }
-    Principal *window = nullptr;
-
-private:
-    QString stamped(const QString &step) const
-    {
-        return step + QStringLiteral(" [Contador %1, Timer1 %2]")
-                          .arg(window->modulo().Contador)
-                          .arg(window->timer().isActive() ? QLatin1String("on") : QLatin1String("off"));
-    }
-
-    RecordingAutomation objects;
-};
-
-class CommandSteps : public ::testing::Test {
+// Sound starts, clears, drawing, automation calls and notices in one log, stamped with the
+// clock, so the log shows each handler's order.
+class CommandSteps : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -203,16 +144,11 @@ protected:
         log.window = window.get();
         window->attachRecorder(&log);
         window->Form_Load();
-        for (int i = 0; i < 40; ++i)
-            window->Timer1_Timer();
+        ticks(40);
         log.steps().clear();
     }
 
-    QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-
-    QTemporaryDir folder;
     StepLog log;
-    std::unique_ptr<Principal> window;
 };
 
 TEST_F(CommandSteps, ADocumentCommandStopsTheClockAndCutsTheRecordingBeforeTheViewer)
@@ -220,7 +156,7 @@ TEST_F(CommandSteps, ADocumentCommandStopsTheClockAndCutsTheRecordingBeforeTheVi
     const std::pair<void (Principal::*)(), const char *> commands[] = {
         {&Principal::Command2_Click, "Quelvaria.pdf"}, {&Principal::Command3_Click, "Quelvarish.pdf"}};
     for (const auto &[command, name] : commands) {
-        putStandInDocument(documentPath(name));
+        writeStandInPdf(documentPath(name));
         (window.get()->*command)();
         EXPECT_EQ(log.steps(), QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 off]")} +
                                    viewerSession(documentPath(name), QString::fromLatin1(name)));
@@ -300,11 +236,6 @@ TEST_F(Reset, AfterADocumentCommandStartsAgainFromTickZero)
     EXPECT_EQ(window->modulo().Contador, 1);
 }
 
-bool isMark(const SurfaceCall &call, float x, std::int32_t colour)
-{
-    return call == SurfaceCall{SurfaceCall::Kind::Line, {x, 0.0f, x, 3.0f}, colour};
-}
-
 TEST_F(Reset, LeavesTheMarkAtZeroUndrawnUntilTheWrap)
 {
     ticks(77);
@@ -315,15 +246,15 @@ TEST_F(Reset, LeavesTheMarkAtZeroUndrawnUntilTheWrap)
     ticks(652);
     ASSERT_EQ(window->modulo().Contador, 652);
     const auto &cycle = recorder.calls();
-    EXPECT_TRUE(std::none_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isMark(c, 0.0f, 0); }));
-    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isMark(c, 652.0f, 526); }));
+    EXPECT_TRUE(std::none_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 0.0f, 0); }));
+    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 652.0f, 526); }));
 
     recorder.reset();
     ticks(1);
     ASSERT_EQ(window->modulo().Contador, 0);
     ASSERT_GE(recorder.calls().size(), 2u);
     EXPECT_EQ(recorder.calls()[0].kind, SurfaceCall::Kind::Clear);
-    EXPECT_TRUE(isMark(recorder.calls()[1], 0.0f, 0));
+    EXPECT_TRUE(isGridMarkAt(recorder.calls()[1], 0.0f, 0));
     window->attachRecorder(nullptr);
 }
 
@@ -359,54 +290,66 @@ TEST_F(Yield, ADocumentClickedDuringTheTicksYieldStopsTheClockAfterThatTick)
     EXPECT_GT(drawnPixels(), 0);
 }
 
-class Unload : public Commands {
-protected:
-    // A window of its own for each case, over empty recorders.
-    void startAfresh()
+class UnloadFrom;
+
+// The states the window is unloaded from, and the ways it is unloaded.
+struct UnloadStep {
+    const char *name;
+    std::function<void(UnloadFrom &)> run;
+};
+
+void PrintTo(const UnloadStep &step, std::ostream *os)
+{
+    *os << step.name;
+}
+
+class UnloadFrom : public Commands, public ::testing::WithParamInterface<std::tuple<UnloadStep, UnloadStep>> {
+public:
+    static std::vector<UnloadStep> states()
     {
-        sound.names.clear();
-        sound.paths.clear();
-        automation.log.clear();
-        automation.createFailure.clear();
-        fatals.clear();
-        notices.clear();
-        endStatuses.clear();
-        SetUp();
+        return {
+            {"Running", [](UnloadFrom &t) { t.ticks(200); }},
+            {"StoppedByADocument", [](UnloadFrom &t) { t.ticks(200); t.button("Command2")->click(); }},
+            {"StoppedWithAViewerThatFailed",
+             [](UnloadFrom &t) {
+                 t.automation.createFailure = QStringLiteral("ActiveX component can't create object: AcroExch.App");
+                 t.button("Command3")->click();
+             }},
+            {"RightAfterReset", [](UnloadFrom &t) { t.ticks(20); t.button("Command1")->click(); }},
+            {"AtTheWrap", [](UnloadFrom &t) { t.ticks(653); }},
+        };
+    }
+    static std::vector<UnloadStep> ways()
+    {
+        return {
+            {"Exit", [](UnloadFrom &t) { t.button("Command4")->click(); }},
+            {"ClosingTheWindow", [](UnloadFrom &t) { t.window->close(); }},
+        };
     }
 };
 
-TEST_F(Unload, CutsTheRecordingAndEndsWithStatusZeroWhateverTheState)
+TEST_P(UnloadFrom, CutsTheRecordingAndEndsWithStatusZero)
 {
-    const std::pair<const char *, std::function<void()>> states[] = {
-        {"running", [this] { ticks(200); }},
-        {"stopped by a document", [this] { ticks(200); button("Command2")->click(); }},
-        {"stopped with a viewer that failed",
-         [this] {
-             automation.createFailure = QStringLiteral("ActiveX component can't create object: AcroExch.App");
-             button("Command3")->click();
-         }},
-        {"right after Reset", [this] { ticks(20); button("Command1")->click(); }},
-        {"at the wrap", [this] { ticks(653); }},
-    };
-    const std::pair<const char *, std::function<void()>> ways[] = {
-        {"Exit", [this] { button("Command4")->click(); }},
-        {"closing the window", [this] { window->close(); }},
-    };
-    for (const auto &[state, enter] : states) {
-        for (const auto &[way, unload] : ways) {
-            startAfresh();
-            enter();
-            const qsizetype sounds = sound.names.size();
-            unload();
-            EXPECT_EQ(sound.names.size(), sounds + 1) << way << ", " << state;
-            EXPECT_EQ(sound.paths.last(), folder.filePath(QStringLiteral("null.wav"))) << way << ", " << state;
-            EXPECT_EQ(endStatuses, QList<int>{0}) << way << ", " << state;
-            EXPECT_TRUE(fatals.isEmpty()) << way << ", " << state;
-            EXPECT_TRUE(window->ended()) << way << ", " << state;
-            EXPECT_FALSE(window->timer().isActive()) << way << ", " << state;
-        }
-    }
+    const auto &[state, way] = GetParam();
+    state.run(*this);
+    const qsizetype sounds = sound.names.size();
+    way.run(*this);
+    EXPECT_EQ(sound.names.size(), sounds + 1);
+    EXPECT_EQ(sound.paths.last(), folder.filePath(QStringLiteral("null.wav")));
+    EXPECT_EQ(endStatuses, QList<int>{0});
+    EXPECT_TRUE(fatals.isEmpty());
+    EXPECT_TRUE(window->ended());
+    EXPECT_FALSE(window->timer().isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStateAndWay, UnloadFrom,
+                         ::testing::Combine(::testing::ValuesIn(UnloadFrom::states()),
+                                            ::testing::ValuesIn(UnloadFrom::ways())),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "By" + std::get<1>(info.param).name;
+                         });
+
+using Unload = Commands;
 
 TEST_F(Unload, HandlesNothingAfterwards)
 {

@@ -283,45 +283,24 @@ TEST_F(DesktopViewerOpen, AMissingOpenerIsAnErrorOfOpenThatNamesIt)
 }
 
 // The window over the desktop viewer itself, as the program wires the two together.
-class WindowWithDesktopViewer : public ::testing::Test {
+class WindowWithDesktopViewer : public WindowFixture {
 protected:
     void start(const QString &opener)
     {
-        window.reset();
+        window.reset(); // it refers to the viewer replaced next
         viewer = std::make_unique<DesktopViewerRegistry>(opener);
-        window = std::make_unique<Principal>(PrincipalServices{
-            .sound = &sound,
-            .automation = viewer.get(),
-            .programFolder = folder.path(),
-            .manualClock = true,
-            .fatal =
-                [this](const QString &handler, const RuntimeError &error) {
-                    fatals << handler + QStringLiteral(": ") + QString::fromStdString(error.what());
-                },
-            .notice = [this](const QString &text) { notices << text; },
-            .end = [this](int status) { endStatuses << status; },
-        });
+        makeWindow(sound, *viewer);
         viewer->setFailureHandler([this](const QString &document, const QString &reason) {
             window->reportViewerFailure(document, reason);
         });
-        QFile document(folder.filePath(QStringLiteral("Quelvaria.pdf")));
-        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-        document.write("%PDF-1.4\n%%EOF\n");
-        document.close();
+        writeStandInPdf(documentPath("Quelvaria.pdf"));
         window->Form_Load();
-        for (int i = 0; i < 40; ++i)
-            window->Timer1_Timer();
+        ticks(40);
     }
 
     void TearDown() override { collectFinishedOpeners(); }
 
-    QTemporaryDir folder;
-    RecordingSound sound;
     std::unique_ptr<DesktopViewerRegistry> viewer;
-    std::unique_ptr<Principal> window;
-    QStringList fatals;
-    QStringList notices;
-    QList<int> endStatuses;
 };
 
 TEST_F(WindowWithDesktopViewer, HandsTheDocumentsFullPathToTheOpener)

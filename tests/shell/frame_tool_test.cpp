@@ -1,6 +1,7 @@
 // The frame tool, run as users run it: arguments, exit status, the PNGs and call listings.
 
 #include "support/frame_tool.h"
+#include "support/grid_bands.h"
 #include "support/qt_print.h"
 
 #include <QImage>
@@ -95,16 +96,8 @@ TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 
 TEST(FrameTool, AtTheLastTickEveryGridMarkShowsInTheColourThatWinsItsPosition)
 {
-    // Each band's marks, in table order; a later band drawn at the same position wins.
-    struct Band {
-        int start, spacing, count;
-    };
-    const Band bands[] = {{0, 32, 21},   {32, 40, 16},  {112, 48, 12}, {232, 56, 8}, {152, 40, 13},
-                          {256, 32, 13}, {256, 4, 19},  {328, 5, 19},  {418, 6, 19}, {526, 7, 19}};
-    std::map<int, std::vector<int>> drawn; // position -> colours in drawing order
-    for (const Band &band : bands)
-        for (int m = 0; m < band.count; ++m)
-            drawn[band.start + m * band.spacing].push_back(band.start);
+    // A later band drawn at the same position wins.
+    const std::map<int, std::vector<int>> drawn = orvane::testing::gridMarkColours();
     ASSERT_EQ(drawn.size(), 103u);
 
     QTemporaryDir dir;

@@ -2,7 +2,6 @@
 #include "support/recorders.h"
 #include "surface/raster_surface.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -58,10 +57,7 @@ TEST_F(IncrementalDrawing, EqualsTheFullRedrawAfterResetAtSectionStartsAndAround
 
 TEST_F(IncrementalDrawing, EqualsTheFullRedrawAfterADocumentCommandAndReset)
 {
-    QFile document(folder.filePath(QStringLiteral("Quelvarish.pdf")));
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write("%PDF-1.4\n%%EOF\n");
-    document.close();
+    writeStandInPdf(documentPath("Quelvarish.pdf"));
 
     ticksMatching(300, "before the document");
     window->Command3_Click();

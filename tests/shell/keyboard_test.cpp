@@ -1,7 +1,6 @@
 #include "support/recorders.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -18,11 +17,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"}) {
-            QFile document(folder.filePath(QString::fromLatin1(name)));
-            ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-            document.write("%PDF-1.4\n%%EOF\n");
-        }
+        writeDocuments();
         window->Form_Load();
         window->show();
         window->activateWindow();

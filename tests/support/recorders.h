@@ -1,19 +1,24 @@
 #pragma once
 
-// Recording stand-ins for the window's services, and a fixture that builds the window
-// around them with the clock driven by the test.
+// Recording stand-ins for the window's services and its documents, and a fixture that
+// builds the window around them with the clock driven by the test.
 
 #include "shell/automation.h"
+#include "shell/caption.h"
 #include "shell/principal.h"
 #include "shell/sound_service.h"
 #include "support/qt_print.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace orvane::testing {
@@ -67,6 +72,47 @@ private:
     };
 };
 
+// Sound starts, surface operations and automation steps in one log, to see the order of a
+// handler's steps. With a window to watch, sounds and clears also carry the clock as it
+// stood when they happened: " [Contador 40, Timer1 on]".
+class StepLog : public SoundService, public Surface, public AutomationRegistry {
+public:
+    void play(const QString &path) override { steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName()); }
+    void clear() override { steps() << stamped(QStringLiteral("clear")); }
+    void line(float x1, float, float, float, std::int32_t colour) override
+    {
+        steps() << QStringLiteral("line x=%1 colour=%2").arg(x1).arg(colour);
+    }
+    void circle(float, float, float, std::int32_t) override { steps() << QStringLiteral("circle"); }
+    std::unique_ptr<AutomationObject> createObject(const QString &progId) override
+    {
+        return objects.createObject(progId);
+    }
+
+    QStringList &steps() { return objects.log; }
+    Principal *window = nullptr;
+
+private:
+    QString stamped(const QString &step) const
+    {
+        if (!window)
+            return step;
+        return step + QStringLiteral(" [Contador %1, Timer1 %2]")
+                          .arg(window->modulo().Contador)
+                          .arg(window->timer().isActive() ? QLatin1String("on") : QLatin1String("off"));
+    }
+
+    RecordingAutomation objects;
+};
+
+// A file that passes for a document: the smallest PDF header and trailer.
+inline void writeStandInPdf(const QString &path)
+{
+    QFile document(path);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly)) << path.toStdString();
+    document.write("%PDF-1.4\n%%EOF\n");
+}
+
 // The window over recording services, in a program folder of its own; the test runs the
 // ticks by calling Timer1_Timer.
 class WindowFixture : public ::testing::Test {
@@ -74,9 +120,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        makeWindow(sound, automation);
+    }
+
+    // A fresh window over these services.
+    void makeWindow(SoundService &player, AutomationRegistry &registry)
+    {
+        window.reset();
         window = std::make_unique<Principal>(PrincipalServices{
-            .sound = &sound,
-            .automation = &automation,
+            .sound = &player,
+            .automation = &registry,
             .programFolder = folder.path(),
             .manualClock = true,
             .fatal =
@@ -93,6 +146,41 @@ protected:
         for (int i = 0; i < count; ++i)
             window->Timer1_Timer();
     }
+
+    QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+    // Both documents beside the program.
+    void writeDocuments()
+    {
+        for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"})
+            writeStandInPdf(documentPath(name));
+    }
+
+    QPushButton *button(const char *name) const
+    {
+        return window->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    // The left edges of Label1 to Label4, in pixels.
+    std::array<int, 4> captionLefts() const
+    {
+        std::array<int, 4> lefts{};
+        const char *names[] = {"Label1", "Label2", "Label3", "Label4"};
+        for (std::size_t i = 0; i < lefts.size(); ++i)
+            lefts[i] = window->findChild<Caption *>(QString::fromLatin1(names[i]))->x();
+        return lefts;
+    }
+    QRgb background() const { return window->backgroundColour().rgb(); }
+    QImage drawing() const { return window->picture().surface().image(); }
+    // Pixels of the drawing surface that are not its background blue.
+    int drawnPixels() const
+    {
+        const QImage image = drawing();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixel(x, y) != qRgb(0, 0, 112);
+        return drawn;
+    }
+    bool failedOrEnded() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
 
     QTemporaryDir folder;
     RecordingSound sound;
