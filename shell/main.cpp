@@ -9,7 +9,9 @@
 #include "shell/screen_fit.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 
 #include <algorithm>
@@ -67,6 +69,17 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
     std::_Exit(status);
 }
 
+// The icon built into the program (every size the build made), or the installed theme's.
+QIcon windowIcon()
+{
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("orvane.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        icon.addFile(files.next());
+    return icon.isNull() ? QIcon::fromTheme(QStringLiteral("orvane")) : icon;
+}
+
 int noDesktop()
 {
     std::fprintf(stderr, "%s\n", orvane::kNoDesktopMessage);
@@ -96,6 +109,7 @@ int main(int argc, char *argv[])
         return noDesktop();
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(orvane::programVersion());
+    QApplication::setWindowIcon(windowIcon());
 
     orvane::QtSoundService sound;
     orvane::DesktopViewerRegistry viewer;

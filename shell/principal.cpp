@@ -6,6 +6,7 @@
 #include "shell/layout.h"
 #include "shell/program_folder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ namespace orvane {
 
 namespace {
 
+constexpr int kFocusRingWidth = 2;
 constexpr std::int16_t kCaptionStep = 23;
 constexpr std::int16_t kCaptionPairOffset = 15000;
 constexpr const char *kSpanishDocument = "Quelvaria.pdf";
@@ -68,6 +70,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     , Picture1(new PictureBox(this))
     , tee_(Picture1->surface())
     , modulo_(tee_)
+    , tickName_(Picture1)
 {
     Q_ASSERT(services_.sound && services_.automation);
     if (!services_.fatal)
@@ -90,6 +93,13 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     Timer1.setInterval(kTickMilliseconds);
     if (!services_.manualClock)
         connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
+    // Every control that takes the focus shows it by a ring in the highlight colour.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        for (QWidget *control : {old, now}) {
+            if (control && control->parentWidget() == this)
+                update(focusRing(control));
+        }
+    });
 }
 
 void Principal::buildControls()
@@ -165,6 +175,7 @@ void Principal::buildControls()
             continue;
         }
         widget->setObjectName(name);
+        describeForScreenReaders(widget);
         widget->setGeometry(twipsToPixels(std::get<TwipsRect>(row.shape)));
         if (row.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
             tabOrder.emplace_back(row.tabIndex, widget);
@@ -212,6 +223,7 @@ void Principal::Form_Load()
         playSound(kRecordingWav);
         modulo_.Dibujar();
         Picture1->present();
+        tickName_.show(modulo_.Contador);
         Timer1.start();
     });
 }
@@ -246,6 +258,7 @@ void Principal::Timer1_Timer()
 
         modulo_.Dibujar();
         Picture1->present();
+        tickName_.show(modulo_.Contador);
 
         // Last, so whatever it dispatches acts as if it came after this tick.
         QCoreApplication::processEvents();
@@ -339,6 +352,15 @@ void Principal::paintEvent(QPaintEvent *event)
         painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
         painter.drawLine(twipsToPixels(std::get<TwipsLine>(row.shape)));
     }
+    if (const QWidget *focused = focusWidget(); focused && focused != this && focused->hasFocus())
+        painter.fillRect(focusRing(focused), palette().color(QPalette::Highlight));
+}
+
+QRect Principal::focusRing(const QWidget *control) const
+{
+    // Just outside the control, in the gap the layout leaves around it; the control paints
+    // over the inside.
+    return control->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
 }
 
 void Principal::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "model/procedimientos.h"
 #include "model/runtime_error.h"
+#include "shell/accessibility.h"
 #include "shell/automation.h"
 #include "shell/caption.h"
 #include "shell/picture_box.h"
@@ -77,6 +78,7 @@ private:
     void buildControls();
     void playSound(const char *literal);
     void openDocument(const QString &fileName);
+    QRect focusRing(const QWidget *control) const;
     void setCaptionLeft(Caption *label, std::int16_t twips);
 
     PrincipalServices services_;
@@ -96,6 +98,7 @@ private:
 
     TeeSurface tee_;
     Procedimientos modulo_;
+    TickAnnouncer tickName_;
 };
 
 } // namespace orvane

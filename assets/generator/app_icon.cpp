@@ -6,14 +6,66 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+#include <numbers>
 
 namespace orvane::assets {
 
-QByteArray appIconPng(int size)
+namespace {
+
+// Up to this size the complete figure blurs into a dark square.
+constexpr int kLargestSimpleIcon = 32;
+
+// The figure's outline in strong strokes: the surface's blue, its outer circle, the
+// pentagon of the first section and a red centre for the background's ramp.
+QImage simpleIcon(int size)
+{
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    const qreal stroke = s / 12;
+    const QPointF centre(s / 2, s / 2);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 112));
+    painter.drawRoundedRect(QRectF(0, 0, s, s), s * 0.16, s * 0.16);
+
+    const qreal radius = s * 0.38;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(235, 240, 255), stroke));
+    painter.drawEllipse(centre, radius, radius);
+
+    QPolygonF pentagon;
+    for (int corner = 0; corner < 5; ++corner) {
+        const double angle = -std::numbers::pi / 2 + corner * 2 * std::numbers::pi / 5;
+        pentagon << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    painter.setPen(QPen(QColor(255, 200, 40), stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolygon(pentagon);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 40, 40));
+    painter.drawEllipse(centre, s * 0.12, s * 0.12);
+    return icon;
+}
+
+QImage completeIcon(int size)
 {
     // Every size scales the same drawing, so it is drawn once per run.
     static const QImage figure = figuresAtTicks({kLastTick}).at(kLastTick);
-    const QImage icon = figure.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return figure.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QByteArray appIconPng(int size)
+{
+    const QImage icon = size <= kLargestSimpleIcon ? simpleIcon(size) : completeIcon(size);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

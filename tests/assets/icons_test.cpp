@@ -68,4 +68,28 @@ TEST(IconFigure, ShowsTheCompleteFigure)
     EXPECT_GT(heptagon, 200);
 }
 
+// At 16, 24 and 32 pixels the complete figure would blur into a dark square; there the icon
+// is its outline in strong strokes: bright lines over a good share of the surface's blue.
+class SmallIcon : public testing::TestWithParam<int> {};
+
+TEST_P(SmallIcon, KeepsBrightStrokesOnTheSurfaceBlue)
+{
+    const QImage icon = QImage(iconPath(GetParam()), "png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(icon.isNull());
+    int ground = 0;
+    int bright = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            ground += c.alpha() == 255 && near(c, QColor(0, 0, 112), 16) ? 1 : 0;
+            bright += c.alpha() == 255 && std::max({c.red(), c.green(), c.blue()}) > 200 ? 1 : 0;
+        }
+    }
+    const int pixels = icon.width() * icon.height();
+    EXPECT_GT(ground, pixels / 5) << GetParam();
+    EXPECT_GT(bright, pixels / 8) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallIcon, testing::Values(16, 24, 32));
+
 } // namespace

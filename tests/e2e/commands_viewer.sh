@@ -8,46 +8,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool xwininfo dbus-daemon gdbus
 
-# A private session bus carrying the AT-SPI bus, so the program's message texts can be read.
-start_accessibility() {
-    local launcher=/usr/libexec/at-spi-bus-launcher i
-    [ -x "$launcher" ] || fail "needs $launcher (package at-spi2-core)"
-    mkdir -p "$WORK/a11y"
-    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" \
-        dbus-daemon --session --nofork --address="unix:path=$WORK/a11y/session" >"$WORK/a11y/session.log" 2>&1 &
-    track $!
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/a11y/session"
-    for i in $(seq 50); do
-        [ -S "$WORK/a11y/session" ] && break
-        sleep 0.1
-    done
-    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" "$launcher" --launch-immediately >"$WORK/a11y/launcher.log" 2>&1 &
-    LAUNCHER_PID=$!
-    track "$LAUNCHER_PID"
-    for i in $(seq 50); do
-        A11Y_BUS=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-            --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p") || true
-        [ -n "$A11Y_BUS" ] && return 0
-        sleep 0.1
-    done
-    fail "the accessibility bus did not start"
-}
-
-# The launcher's own children (the accessibility bus and its registry) end with it.
-stop_accessibility() {
-    local pid
-    if [ -n "${LAUNCHER_PID:-}" ]; then
-        for pid in $(pgrep -P "$LAUNCHER_PID" 2>/dev/null); do
-            kill "$pid" 2>/dev/null || true
-        done
-    fi
-}
-trap 'stop_accessibility; e2e_cleanup' EXIT
-
-a11y() {
-    gdbus call --address "$A11Y_BUS" "$@"
-}
-
 # Every accessible name in the newest application's tree, one per line, as plain text.
 accessible_texts() {
     local app

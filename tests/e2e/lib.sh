@@ -171,3 +171,72 @@ e2e_stop_servers() {
     done
     E2E_PIDS=()
 }
+
+# A private session bus carrying the AT-SPI bus, so the program's message texts can be read.
+start_accessibility() {
+    local launcher=/usr/libexec/at-spi-bus-launcher i
+    [ -x "$launcher" ] || fail "needs $launcher (package at-spi2-core)"
+    mkdir -p "$WORK/a11y"
+    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" \
+        dbus-daemon --session --nofork --address="unix:path=$WORK/a11y/session" >"$WORK/a11y/session.log" 2>&1 &
+    track $!
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/a11y/session"
+    for i in $(seq 50); do
+        [ -S "$WORK/a11y/session" ] && break
+        sleep 0.1
+    done
+    trap 'stop_accessibility; e2e_cleanup' EXIT
+    HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" "$launcher" --launch-immediately >"$WORK/a11y/launcher.log" 2>&1 &
+    LAUNCHER_PID=$!
+    track "$LAUNCHER_PID"
+    for i in $(seq 50); do
+        A11Y_BUS=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+            --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p") || true
+        [ -n "$A11Y_BUS" ] && return 0
+        sleep 0.1
+    done
+    fail "the accessibility bus did not start"
+}
+
+# The launcher's own children (the accessibility bus and its registry) end with it.
+stop_accessibility() {
+    local pid
+    if [ -n "${LAUNCHER_PID:-}" ]; then
+        for pid in $(pgrep -P "$LAUNCHER_PID" 2>/dev/null); do
+            kill "$pid" 2>/dev/null || true
+        done
+    fi
+}
+
+a11y() {
+    gdbus call --address "$A11Y_BUS" "$@"
+}
+
+# Every node of the newest application's accessible tree, one a line, as
+# "role<TAB>name<TAB>description".
+accessible_tree() {
+    local app
+    app=$(a11y --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
+        --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null | grep -o "':[0-9.]*'" | tail -n1 | tr -d "'") || true
+    [ -n "$app" ] && accessible_node "$app" /org/a11y/atspi/accessible/root 0
+}
+
+# gdbus prints a string as ('text',) or (<'text'>,): the text, unquoted.
+unquote() {
+    sed -E "s/^\(<?['\"]//; s/['\"]>?,\)$//; s/\\\\(.)/\\1/g"
+}
+
+accessible_node() {
+    local app=$1 node=$2 depth=$3 child role name description
+    role=$(a11y --dest "$app" --object-path "$node" --method org.a11y.atspi.Accessible.GetRoleName 2>/dev/null | unquote) || true
+    name=$(a11y --dest "$app" --object-path "$node" --method org.freedesktop.DBus.Properties.Get \
+        org.a11y.atspi.Accessible Name 2>/dev/null | unquote) || true
+    description=$(a11y --dest "$app" --object-path "$node" --method org.freedesktop.DBus.Properties.Get \
+        org.a11y.atspi.Accessible Description 2>/dev/null | unquote) || true
+    printf '%s\t%s\t%s\n' "$role" "$name" "$description"
+    [ "$depth" -lt 5 ] || return 0
+    for child in $(a11y --dest "$app" --object-path "$node" --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null |
+        grep -o "/org/a11y/atspi/accessible/[0-9a-z]*"); do
+        accessible_node "$app" "$child" $((depth + 1))
+    done
+}

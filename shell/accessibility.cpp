@@ -1,0 +1,100 @@
+#include "shell/accessibility.h"
+
+#include "model/cycle.h"
+#include "shell/caption.h"
+#include "shell/picture_box.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+#include <cstring>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kAnnounceMilliseconds = 1000;
+
+struct Description {
+    const char *control;
+    const char *name; // nullptr: the control names itself
+    const char *description;
+};
+
+// The buttons' visible captions are kept; a question mark is no word to read out.
+constexpr Description kDescriptions[] = {
+    {"Command1", "Reiniciar Reset", "Starts the cycle again from tick 0, with the recording."},
+    {"Command2", "Ayuda en español",
+     "Stops the presentation and opens the Spanish explanation, Quelvaria.pdf, in the PDF viewer."},
+    {"Command3", "Help in English",
+     "Stops the presentation and opens the English explanation, Quelvarish.pdf, in the PDF viewer."},
+    {"Command4", "Salir Exit", "Silences the recording and ends the program."},
+    {"Picture1", nullptr,
+     "The drawing surface: the time grid and the nested polygons and circles, drawn tick by tick."},
+    {"Image1", "Cover picture of Velunara",
+     "An island with towers on a central hill, sailing ships and a paddle steamer on swirling water "
+     "and figures floating in the sky, with the composer's name and the title lettered in yellow across the top."},
+    {"Image2", "Painting: the artist's vision of the mathematical model",
+     "Angular bands, staircases, an arched bridge, a rolled scroll with a spiral and a drum beneath a sun "
+     "with long rays in a blue sky with clouds."},
+};
+
+QAccessibleInterface *windowControlAccessible(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String(Caption::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::StaticText);
+    if (className == QLatin1String(PictureBox::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Canvas);
+    return nullptr;
+}
+
+} // namespace
+
+void describeForScreenReaders(QWidget *control)
+{
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(windowControlAccessible);
+        return true;
+    }();
+
+    if (const auto *caption = qobject_cast<Caption *>(control)) {
+        control->setAccessibleName(caption->text());
+        return;
+    }
+    const QByteArray name = control->objectName().toLatin1();
+    for (const Description &entry : kDescriptions) {
+        if (std::strcmp(entry.control, name.constData()) == 0) {
+            if (entry.name)
+                control->setAccessibleName(QString::fromUtf8(entry.name));
+            control->setAccessibleDescription(QString::fromUtf8(entry.description));
+        }
+    }
+}
+
+TickAnnouncer::TickAnnouncer(QWidget *surface)
+    : surface_(surface)
+{
+    pending_.setSingleShot(true);
+    connect(&pending_, &QTimer::timeout, this, &TickAnnouncer::publish);
+}
+
+void TickAnnouncer::show(int tick)
+{
+    tick_ = tick;
+    if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds)
+        publish();
+    else if (!pending_.isActive())
+        pending_.start(kAnnounceMilliseconds - static_cast<int>(sincePublished_.elapsed()));
+}
+
+void TickAnnouncer::publish()
+{
+    surface_->setAccessibleName(QStringLiteral("tempo model, tick %1 of %2").arg(tick_).arg(kLastTick));
+    sincePublished_.restart();
+}
+
+} // namespace orvane

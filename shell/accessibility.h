@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+namespace orvane {
+
+// What a screen reader is told of the window's controls: captions are labels that read as
+// their text, the surface is a canvas, and the buttons and pictures have names and
+// descriptions in words. Call once a control has its object name.
+void describeForScreenReaders(QWidget *control);
+
+// The surface's name follows the clock, "tempo model, tick N of 652", changing at most once
+// a second so that a screen reader is not flooded; a tick shown sooner is named when the
+// second is up.
+class TickAnnouncer : public QObject {
+public:
+    explicit TickAnnouncer(QWidget *surface);
+    void show(int tick);
+
+private:
+    void publish();
+
+    QWidget *surface_;
+    int tick_ = 0;
+    QElapsedTimer sincePublished_;
+    QTimer pending_;
+};
+
+} // namespace orvane

@@ -1,0 +1,145 @@
+// What assistive technology and keyboard users are given: names, roles and descriptions of
+// the controls, the surface's name following the clock, and a visible focus.
+
+#include "support/recorders.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace orvane::testing {
+namespace {
+
+// The window with both pictures beside it, as the build makes them.
+class Accessibility : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        for (const char *picture : {"portada.jpg", "pintura.jpg"}) {
+            const QString name = QString::fromLatin1(picture);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_BUILD_DIR "/") + name, folder.filePath(name))) << picture;
+        }
+        WindowFixture::SetUp();
+    }
+
+    QAccessibleInterface *of(const char *name) const
+    {
+        auto *control = window->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    }
+};
+
+struct Expected {
+    const char *control;
+    QAccessible::Role role;
+    const char *name; // UTF-8
+};
+
+TEST_F(Accessibility, EveryControlHasItsRoleAndNameInWords)
+{
+    const Expected controls[] = {
+        {"Command1", QAccessible::Button, "Reiniciar Reset"},
+        {"Command2", QAccessible::Button, "Ayuda en español"},
+        {"Command3", QAccessible::Button, "Help in English"},
+        {"Command4", QAccessible::Button, "Salir Exit"},
+        {"Image1", QAccessible::Graphic, "Cover picture of Velunara"},
+        {"Image2", QAccessible::Graphic, "Painting: the artist's vision of the mathematical model"},
+        {"Label5", QAccessible::StaticText,
+         "Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
+         "If you can't see the full view, increase your screen resolution to 1024x768."},
+        {"Label6", QAccessible::StaticText, "Visión artística de este orvane matemático por Tobrin Quintrel"},
+        {"Label7", QAccessible::StaticText, "Tobrin Quintrel's artistic vision of this mathematical model"},
+        {"Label8", QAccessible::StaticText, "Dalvoro Quintrel's Velunara"},
+    };
+    for (const Expected &c : controls) {
+        QAccessibleInterface *control = of(c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(control->role(), c.role) << c.control;
+        EXPECT_EQ(control->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.control;
+    }
+    // The pictures and the buttons also say what they show or do.
+    EXPECT_TRUE(of("Image1")->text(QAccessible::Description).contains(QLatin1String("paddle steamer")));
+    EXPECT_TRUE(of("Image2")->text(QAccessible::Description).contains(QLatin1String("arched bridge")));
+    EXPECT_TRUE(of("Command3")->text(QAccessible::Description).contains(QLatin1String("Quelvarish.pdf")));
+    EXPECT_TRUE(of("Command2")->text(QAccessible::Description).contains(QLatin1String("Quelvaria.pdf")));
+    // The visible captions stay as they are.
+    EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("Command3"))->text(), QStringLiteral("? English"));
+}
+
+TEST_F(Accessibility, TheFourCreditLinesReadAsTheirTextsWithBothCopiesAlike)
+{
+    const QString spanish = of("Label2")->text(QAccessible::Name);
+    const QString english = of("Label3")->text(QAccessible::Name);
+    EXPECT_TRUE(spanish.startsWith(QString::fromUtf8("Orvane matemático de tiempos para el 2do. movimiento de Velunara.")));
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Mathematic tempo model for the  2nd. movement of Velunara.")));
+    EXPECT_EQ(of("Label1")->text(QAccessible::Name), spanish);
+    EXPECT_EQ(of("Label4")->text(QAccessible::Name), english);
+    for (const char *label : {"Label1", "Label2", "Label3", "Label4", "Label9"})
+        EXPECT_EQ(of(label)->role(), QAccessible::StaticText) << label;
+}
+
+TEST_F(Accessibility, TheSurfaceIsACanvasNamedByItsTickAtMostOnceASecond)
+{
+    window->Form_Load();
+    QAccessibleInterface *surface = of("Picture1");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->role(), QAccessible::Canvas);
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 652"));
+
+    ticks(3);
+    // Within the second the name stays; when it is up, the latest tick is named without
+    // waiting for another.
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 652"));
+    QElapsedTimer waited;
+    waited.start();
+    while (surface->text(QAccessible::Name).endsWith(QLatin1String("tick 0 of 652")) && waited.elapsed() < 3000)
+    {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 3 of 652"));
+    EXPECT_GE(waited.elapsed(), 700);
+}
+
+TEST_F(Accessibility, EachFocusableControlShowsAHighlightRingAroundItWhileFocused)
+{
+    window->Form_Load();
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
+    const QColor highlight = window->palette().color(QPalette::Highlight);
+    const QColor background = window->backgroundColour();
+    ASSERT_NE(highlight, background);
+
+    const char *focusable[] = {"Picture1", "Command1", "Command2", "Command3", "Command4"};
+    for (const char *name : focusable) {
+        auto *control = window->findChild<QWidget *>(QString::fromLatin1(name));
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << name;
+        const QImage shot = window->grab().toImage();
+        for (const char *other : focusable) {
+            const QRect box = window->findChild<QWidget *>(QString::fromLatin1(other))->geometry();
+            // One pixel outside the middle of each edge.
+            const QPoint around[] = {{box.left() - 1, box.center().y()}, {box.right() + 1, box.center().y()},
+                                     {box.center().x(), box.top() - 1}, {box.center().x(), box.bottom() + 1}};
+            for (const QPoint &p : around) {
+                const QColor seen = shot.pixelColor(p);
+                if (std::strcmp(name, other) == 0)
+                    EXPECT_EQ(seen, highlight) << name << " focused, at " << p.x() << "," << p.y();
+                else
+                    EXPECT_EQ(seen, background) << name << " focused, around " << other << " at " << p.x() << "," << p.y();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane::testing
