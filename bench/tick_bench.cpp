@@ -4,9 +4,11 @@
 #include "surface/incremental_raster.h"
 #include "surface/raster_surface.h"
 #include "surface/recording_surface.h"
+#include "tests/support/paint_log.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -136,6 +138,40 @@ void timerEvent(benchmark::State &state)
         window.Timer1_Timer();
 }
 BENCHMARK(timerEvent)->Name("Timer1_Timer/offscreen");
+
+// What one timer event hands Qt to repaint, over a whole cycle of the shown window with its
+// pictures: the area of every paint event of the window and its controls, as a share of the
+// window.
+void repaintedCycle(benchmark::State &state)
+{
+    orvane::SilentSound sound;
+    orvane::DesktopViewerRegistry viewer;
+    orvane::Principal window({.sound = &sound,
+                              .automation = &viewer,
+                              .programFolder = QStringLiteral(ORVANE_PROGRAM_DIR),
+                              .manualClock = true});
+    window.Form_Load();
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    orvane::testing::PaintLog log(window);
+    std::vector<double> shares;
+    for (auto _ : state) {
+        for (int tick = 0; tick < orvane::kCycleTicks; ++tick) {
+            log.reset();
+            window.Timer1_Timer();
+            shares.push_back(double(orvane::testing::PaintLog::area(log.painted())) /
+                             (window.width() * window.height()));
+        }
+    }
+    const double mean = std::accumulate(shares.begin(), shares.end(), 0.0) / shares.size();
+    std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+    state.counters["repainted_median_pct"] = shares[shares.size() / 2] * 100;
+    state.counters["repainted_mean_pct"] = mean * 100;
+    state.counters["repainted_max_pct"] = *std::max_element(shares.begin(), shares.end()) * 100;
+}
+BENCHMARK(repaintedCycle)->Name("Timer1_Timer/repainted")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
