@@ -48,6 +48,11 @@ cpu_ticks() {
     awk '{print $14 + $15}' "/proc/$1/stat"
 }
 
+# Whether the program's window is shown, or the program has ended.
+shown_or_ended() {
+    quiet window_id || ended "$SHOWN_PID"
+}
+
 # Starts build $1's program on display $2 and waits until its window is shown (after the
 # load step drew tick 0); sets SHOWN_PID, and SHOWN_MS to the milliseconds that took.
 start_shown() {
@@ -56,10 +61,9 @@ start_shown() {
     DISPLAY=$display "$build/orvane" >"$WORK/program.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
-    until DISPLAY=$display xdotool search --onlyvisible --name '^orvane$' >/dev/null 2>&1; do
-        kill -0 "$SHOWN_PID" 2>/dev/null || fail "$build/orvane ended before its window showed: $(cat "$WORK/program.log")"
-        sleep 0.005
-    done
+    DISPLAY=$display WAIT_INTERVAL=0.005 wait_until 30 shown_or_ended ||
+        fail "$build/orvane showed no window within 30 s"
+    ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program.log")"
     SHOWN_MS=$(( ($(date +%s%N) - start) / 1000000 ))
 }
 

@@ -34,11 +34,6 @@ background_red() {
     echo $((16#$(pixel "$shot" $((x + 40)) $((y + 400)) | cut -c1-2)))
 }
 
-# Whether process $1 is alive, neither ended nor waiting to be reaped.
-running() {
-    kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]
-}
-
 # Runs the program beside the damaged file; sets PROBLEM to what went wrong, or to nothing.
 try_case() {
     local file=$1 damage=$2 folder="$WORK/$2-$1" i
@@ -53,7 +48,7 @@ try_case() {
     red_before=$(background_red "$window")
     sleep 2
     red_after=$(background_red "$window")
-    if ! running "$PROGRAM_PID"; then
+    if ended "$PROGRAM_PID"; then
         PROBLEM="ended by itself: $(tail -n 2 "$WORK/program.log" | tr '\n' ' ')"
         return
     fi
@@ -69,20 +64,17 @@ try_case() {
     fi
     [ -f "$OPENED_LOG" ] && opened=$(wc -l <"$OPENED_LOG")
     [ "$opened" -eq "$expected" ] || PROBLEM="${PROBLEM:+$PROBLEM; }the opener was called $opened times, not $expected"
-    if ! running "$PROGRAM_PID"; then
+    if ended "$PROGRAM_PID"; then
         PROBLEM="${PROBLEM:+$PROBLEM; }ended after the document buttons"
         return
     fi
     xdotool mousemove --window "$window" 44 192 click 1
-    for i in $(seq 40); do
-        if ! running "$PROGRAM_PID"; then
-            local status=0
-            wait "$PROGRAM_PID" || status=$?
-            [ "$status" -eq 0 ] || PROBLEM="${PROBLEM:+$PROBLEM; }Exit ended it with status $status"
-            return
-        fi
-        sleep 0.05
-    done
+    if wait_until 2 ended "$PROGRAM_PID"; then
+        local status=0
+        wait "$PROGRAM_PID" || status=$?
+        [ "$status" -eq 0 ] || PROBLEM="${PROBLEM:+$PROBLEM; }Exit ended it with status $status"
+        return
+    fi
     kill -9 "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
     PROBLEM="${PROBLEM:+$PROBLEM; }still running 2 s after Exit"

@@ -45,19 +45,19 @@ copy_program "$FOLDER"
 [ -f "$FOLDER/orvane.wav" ] || write_wav "$FOLDER/orvane.wav" 20
 [ -f "$FOLDER/null.wav" ] || write_wav "$FOLDER/null.wav" 1
 for document in Quelvaria.pdf Quelvarish.pdf; do
-    printf '%%PDF-1.4\n%%%%EOF\n' >"$FOLDER/$document"
+    write_stand_in_pdf "$FOLDER/$document"
 done
+
+# Whether something plays on the sound server.
+playing() {
+    [ -n "$(pactl list short sink-inputs)" ]
+}
 
 # Starts the program and waits until its recording is playing.
 run_program() {
-    local i
     start_program env PATH="$1" "$FOLDER/orvane"
     WINDOW=$(wait_for_window)
-    for i in $(seq 50); do
-        [ -n "$(pactl list short sink-inputs)" ] && return 0
-        sleep 0.1
-    done
-    fail "the recording did not start"
+    wait_until 5 playing || fail "the recording did not start"
 }
 
 expect_exit() {
@@ -106,29 +106,22 @@ EOF
 chmod +x "$WORK/bin/xdg-open"
 run_program "$WORK/bin:$PATH"
 xdotool mousemove --window "$WINDOW" 44 112 click 1
-for i in $(seq 50); do
-    [ -e "$WORK/bin/opened" ] && break
-    sleep 0.1
-done
-[ -e "$WORK/bin/opened" ] || fail "the opener was not started"
+wait_until 5 test -e "$WORK/bin/opened" || fail "the opener was not started"
 xdotool mousemove --window "$WINDOW" 44 192 click 1
 expect_exit "Exit with a viewer open"
-for i in $(seq 50); do
-    [ -e "$WORK/bin/outlived" ] && break
-    sleep 0.1
-done
-[ -e "$WORK/bin/outlived" ] || fail "the viewer did not outlive the program"
+wait_until 5 test -e "$WORK/bin/outlived" || fail "the viewer did not outlive the program"
+
+# Whether a second window of the program, its message, is there.
+message_shown() {
+    [ "$(xdotool search --name '^orvane$' | wc -l)" -ge 2 ]
+}
 
 note "Exit and the window manager's close while a message is shown"
 for way in button close; do
     mv "$FOLDER/Quelvaria.pdf" "$WORK/Quelvaria.pdf.aside"
     run_program "$PATH"
     xdotool mousemove --window "$WINDOW" 44 112 click 1
-    for i in $(seq 50); do
-        [ "$(xdotool search --name '^orvane$' | wc -l)" -ge 2 ] && break
-        sleep 0.1
-    done
-    [ "$(xdotool search --name '^orvane$' | wc -l)" -ge 2 ] || fail "the missing document's message did not appear"
+    wait_until 5 message_shown || fail "the missing document's message did not appear"
     if [ "$way" = button ]; then
         xdotool mousemove --window "$WINDOW" 44 192 click 1
     else

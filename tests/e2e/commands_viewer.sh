@@ -28,23 +28,23 @@ walk_accessible() {
     done
 }
 
+# The accessible texts holding every given text; fails when there is none.
+message_holding() {
+    local found text
+    found=$(accessible_texts | grep -F -- "$1" || true)
+    for text in "${@:2}"; do
+        found=$(printf '%s\n' "$found" | grep -F -- "$text" || true)
+    done
+    [ -n "$found" ] && printf '%s\n' "$found"
+}
+
 # Waits for a message holding every given text; prints the message.
 wait_for_message() {
-    local i texts text found
-    for i in $(seq 25); do
-        texts=$(accessible_texts)
-        found=$(printf '%s\n' "$texts" | grep -F -- "$1" || true)
-        for text in "${@:2}"; do
-            found=$(printf '%s\n' "$found" | grep -F -- "$text" || true)
-        done
-        if [ -n "$found" ]; then
-            printf '%s\n' "$found"
-            return 0
-        fi
-        sleep 0.2
-    done
-    printf '%s\n' "$texts" >&2
-    fail "no message holding: $*"
+    if ! wait_until 5 quiet message_holding "$@"; then
+        accessible_texts >&2
+        fail "no message holding: $*"
+    fi
+    message_holding "$@"
 }
 
 visible_windows() {
@@ -73,14 +73,14 @@ background() {
     pixel "$WORK/shot.png" $((x + 40)) $((y + 400))
 }
 
+# Whether the window is the program's only one.
+window_alone() {
+    [ "$(visible_windows)" -eq 1 ]
+}
+
 dismiss_message() {
-    local i
     xdotool key --clearmodifiers Return
-    for i in $(seq 25); do
-        [ "$(visible_windows)" -eq 1 ] && return 0
-        sleep 0.2
-    done
-    fail "the message did not close"
+    wait_until 5 window_alone || fail "the message did not close"
 }
 
 # Reset after a document command: the background moves again as the ticks go by.
@@ -104,14 +104,14 @@ exit_program() {
     [ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the program with status $EXIT_STATUS"
 }
 
-# Arguments the stand-in opener recorded: each call's count and arguments, NUL-separated.
+# Whether the stand-in opener recorded $1 calls: each call's count and arguments,
+# NUL-separated.
+called() {
+    [ "$(tr -cd '\0' <"$RECORD" 2>/dev/null | wc -c)" -ge $(($1 * 2)) ]
+}
+
 wait_for_calls() {
-    local i
-    for i in $(seq 50); do
-        [ "$(tr -cd '\0' <"$RECORD" 2>/dev/null | wc -c)" -ge $(($1 * 2)) ] && return 0
-        sleep 0.1
-    done
-    fail "the opener was not called $1 times"
+    wait_until 5 called "$1" || fail "the opener was not called $1 times"
 }
 
 start_xvfb
@@ -122,7 +122,7 @@ FOLDER="$WORK/it's \"my\" \$HOME; ñandú 文档 programs"
 copy_program "$FOLDER"
 FOLDER=$(cd "$FOLDER" && pwd -P)
 for document in Quelvaria.pdf Quelvarish.pdf; do
-    printf '%%PDF-1.4\n%%%%EOF\n' >"$FOLDER/$document"
+    write_stand_in_pdf "$FOLDER/$document"
 done
 
 mkdir -p "$WORK/bin" "$WORK/empty"

@@ -45,6 +45,34 @@ track() {
     E2E_PIDS+=("$1")
 }
 
+# Runs the command given every WAIT_INTERVAL seconds until it succeeds, for at most $1
+# whole seconds; returns 1 when the time runs out. Every wait of the checks goes through it.
+WAIT_INTERVAL=0.05
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((${EPOCHREALTIME//[.,]/} + limit * 1000000))
+    until "$@"; do
+        [ "${EPOCHREALTIME//[.,]/}" -lt "$deadline" ] || return 1
+        sleep "$WAIT_INTERVAL"
+    done
+}
+
+# Runs the command given with its output discarded.
+quiet() {
+    "$@" >/dev/null 2>&1
+}
+
+# Whether process $1 has ended: gone, or waiting to be reaped.
+ended() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]
+}
+
+# A file that passes for a document: the smallest PDF header and trailer.
+write_stand_in_pdf() {
+    printf '%%PDF-1.4\n%%%%EOF\n' >"$1"
+}
+
 # A private X server on a free display, 1024 x 768 like the screen the window is made for,
 # or of the size $1 (WIDTHxHEIGHT).
 start_xvfb() {
@@ -55,21 +83,17 @@ start_xvfb() {
         Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
         track $!
         export DISPLAY=":$display"
-        local i
-        for i in $(seq 50); do
-            xdpyinfo >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
-        fail "Xvfb did not start on :$display"
+        wait_until 5 quiet xdpyinfo || fail "Xvfb did not start on :$display"
+        return 0
     done
     fail "no free X display"
 }
 
 start_wm() {
-    require openbox
+    require openbox wmctrl
     openbox >"$WORK/openbox.log" 2>&1 &
     track $!
-    sleep 0.5
+    wait_until 5 quiet wmctrl -m || fail "openbox did not start"
 }
 
 # A private PulseAudio server whose only sink is a null sink; its monitor is what the
@@ -84,12 +108,7 @@ start_pulse() {
         >"$WORK/pulse.log" 2>&1 &
     track $!
     export PULSE_SERVER="unix:$WORK/pulse/native"
-    local i
-    for i in $(seq 50); do
-        pactl info >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "PulseAudio did not start"
+    wait_until 5 quiet pactl info || fail "PulseAudio did not start"
 }
 
 # Copies the program and whatever of its files the build made into folder $1.
@@ -110,19 +129,18 @@ start_program() {
     track "$PROGRAM_PID"
 }
 
+# The id of the program's mapped window; fails when there is none.
+window_id() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name '^orvane$' 2>/dev/null || true)
+    [ -n "$ids" ] && echo "${ids%%$'\n'*}"
+}
+
 # Waits for the program's window to be mapped; prints its id.
 wait_for_window() {
     require xdotool
-    local i id
-    for i in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^orvane$' 2>/dev/null | head -n1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the window did not appear"
+    wait_until 10 quiet window_id || fail "the window did not appear"
+    window_id
 }
 
 screenshot() {
@@ -138,16 +156,10 @@ pixel() {
 # Waits up to $2 seconds (default 5) for child process $1 to end and sets EXIT_STATUS.
 # Call it directly, not in a command substitution: only the starting shell can reap it.
 wait_exit() {
-    local pid=$1 limit=${2:-5} i
-    for i in $(seq $((limit * 20))); do
-        if ! kill -0 "$pid" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ]; then
-            EXIT_STATUS=0
-            wait "$pid" || EXIT_STATUS=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "process $pid still running after ${limit}s"
+    local pid=$1 limit=${2:-5}
+    wait_until "$limit" ended "$pid" || fail "process $pid still running after ${limit}s"
+    EXIT_STATUS=0
+    wait "$pid" || EXIT_STATUS=$?
 }
 
 # Prints the window's X Y WIDTH HEIGHT on the screen, in its pixels.
@@ -174,28 +186,26 @@ e2e_stop_servers() {
 
 # A private session bus carrying the AT-SPI bus, so the program's message texts can be read.
 start_accessibility() {
-    local launcher=/usr/libexec/at-spi-bus-launcher i
+    local launcher=/usr/libexec/at-spi-bus-launcher
     [ -x "$launcher" ] || fail "needs $launcher (package at-spi2-core)"
     mkdir -p "$WORK/a11y"
     HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" \
         dbus-daemon --session --nofork --address="unix:path=$WORK/a11y/session" >"$WORK/a11y/session.log" 2>&1 &
     track $!
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/a11y/session"
-    for i in $(seq 50); do
-        [ -S "$WORK/a11y/session" ] && break
-        sleep 0.1
-    done
+    wait_until 5 test -S "$WORK/a11y/session" || fail "the session bus did not start"
     trap 'stop_accessibility; e2e_cleanup' EXIT
     HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" "$launcher" --launch-immediately >"$WORK/a11y/launcher.log" 2>&1 &
     LAUNCHER_PID=$!
     track "$LAUNCHER_PID"
-    for i in $(seq 50); do
-        A11Y_BUS=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-            --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p") || true
-        [ -n "$A11Y_BUS" ] && return 0
-        sleep 0.1
-    done
-    fail "the accessibility bus did not start"
+    wait_until 5 quiet accessibility_bus || fail "the accessibility bus did not start"
+    A11Y_BUS=$(accessibility_bus)
+}
+
+# The accessibility bus's address; fails while it has none.
+accessibility_bus() {
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p" | grep .
 }
 
 # The launcher's own children (the accessibility bus and its registry) end with it.
