@@ -119,9 +119,9 @@ TEST_P(DocumentButton, AViewerThatCannotBeCreatedIsReportedAndResetStartsAgain)
     EXPECT_FALSE(failedOrEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentButton,
-                         ::testing::Values(DocumentCase{"Command2", "Quelvaria.pdf"},
-                                           DocumentCase{"Command3", "Quelvarish.pdf"}),
+const DocumentCase kDocumentButtons[] = {{"Command2", "Quelvaria.pdf"}, {"Command3", "Quelvarish.pdf"}};
+
+INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentButton, ::testing::ValuesIn(kDocumentButtons),
                          [](const auto &info) { return std::string(info.param.button); });
 
 // Sound starts, clears, drawing, automation calls and notices in one log, stamped with the
@@ -151,18 +151,19 @@ protected:
     StepLog log;
 };
 
-TEST_F(CommandSteps, ADocumentCommandStopsTheClockAndCutsTheRecordingBeforeTheViewer)
+class DocumentCommandSteps : public CommandSteps, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(DocumentCommandSteps, StopTheClockAndCutTheRecordingBeforeTheViewer)
 {
-    const std::pair<void (Principal::*)(), const char *> commands[] = {
-        {&Principal::Command2_Click, "Quelvaria.pdf"}, {&Principal::Command3_Click, "Quelvarish.pdf"}};
-    for (const auto &[command, name] : commands) {
-        writeStandInPdf(documentPath(name));
-        (window.get()->*command)();
-        EXPECT_EQ(log.steps(), QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 off]")} +
-                                   viewerSession(documentPath(name), QString::fromLatin1(name)));
-        log.steps().clear();
-    }
+    const char *name = GetParam().fileName;
+    writeStandInPdf(documentPath(name));
+    button(GetParam().button)->click();
+    EXPECT_EQ(log.steps(), QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 off]")} +
+                               viewerSession(documentPath(name), QString::fromLatin1(name)));
 }
+
+INSTANTIATE_TEST_SUITE_P(SpanishAndEnglish, DocumentCommandSteps, ::testing::ValuesIn(kDocumentButtons),
+                         [](const auto &info) { return std::string(info.param.button); });
 
 TEST_F(CommandSteps, AMissingDocumentIsReportedOnceTheClockAndTheRecordingAreStopped)
 {
@@ -173,23 +174,25 @@ TEST_F(CommandSteps, AMissingDocumentIsReportedOnceTheClockAndTheRecordingAreSto
     EXPECT_TRUE(log.steps()[1].contains(documentPath("Quelvarish.pdf")));
 }
 
-TEST_F(CommandSteps, ResetZeroesTheCounterClearsRestartsTheRecordingAndOnlyThenStartsTheClock)
+// Running, the clock is on throughout; stopped by a document command, it comes on last.
+class ResetSteps : public CommandSteps, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResetSteps, ZeroTheCounterClearRestartTheRecordingAndOnlyThenStartTheClock)
 {
-    // Running, the clock is on throughout; stopped by a document command, it comes on last.
-    for (const char *timer : {"on", "off"}) {
-        if (QLatin1String(timer) == QLatin1String("off")) {
-            window->Command2_Click();
-            log.steps().clear();
-        }
-        window->Command1_Click();
-        const QString stamp = QStringLiteral(" [Contador 0, Timer1 %1]").arg(QLatin1String(timer));
-        EXPECT_EQ(log.steps(), (QStringList{QStringLiteral("clear") + stamp, QStringLiteral("play null.wav") + stamp,
-                                            QStringLiteral("play orvane.wav") + stamp}))
-            << "Timer1 " << timer;
-        EXPECT_TRUE(window->timer().isActive());
+    const bool stopped = GetParam();
+    if (stopped) {
+        window->Command2_Click();
         log.steps().clear();
     }
+    window->Command1_Click();
+    const QString stamp = QStringLiteral(" [Contador 0, Timer1 %1]").arg(stopped ? "off" : "on");
+    EXPECT_EQ(log.steps(), (QStringList{QStringLiteral("clear") + stamp, QStringLiteral("play null.wav") + stamp,
+                                        QStringLiteral("play orvane.wav") + stamp}));
+    EXPECT_TRUE(window->timer().isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(RunningAndStopped, ResetSteps, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "Stopped" : "Running"); });
 
 TEST_F(CommandSteps, UnloadCutsTheRecordingThenEndsWithStatusZero)
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace orvane::testing {
 namespace {
 
@@ -118,42 +121,47 @@ struct MemberCase {
     bool accepted;
 };
 
-TEST(DesktopViewer, AnswersItsMembersAndNamesEveryOtherOneOrAWrongCall)
+void PrintTo(const MemberCase &c, std::ostream *os)
 {
-    const QString path = QStringLiteral("/nowhere/Quelvaria.pdf");
-    const QString name = QStringLiteral("Quelvaria.pdf");
-    const MemberCase cases[] = {
-        {"AcroExch.App", "Show", {}, true},
-        {"AcroExch.App", "Maximize", {true}, true},
-        {"AcroExch.App", "Maximize", {false}, true},
-        {"AcroExch.App", "Open", {path, name}, false},
-        {"AcroExch.App", "Close", {}, false},
-        {"AcroExch.App", "show", {}, false},
-        {"AcroExch.App", "Show", {true}, false},
-        {"AcroExch.App", "Maximize", {}, false},
-        {"AcroExch.App", "Maximize", {QStringLiteral("true")}, false},
-        {"AcroExch.AVDoc", "Show", {}, false},
-        {"AcroExch.AVDoc", "Maximize", {true}, false},
-        {"AcroExch.AVDoc", "Open", {path}, false},
-        {"AcroExch.AVDoc", "Open", {path, true}, false},
-        {"AcroExch.AVDoc", "Open", {path, name, name}, false},
-    };
+    *os << c.progId << "." << c.member << " with " << c.arguments.size() << " arguments";
+}
+
+class DesktopViewerMember : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(DesktopViewerMember, IsAnsweredOrNamedInAWrongCallsError)
+{
+    const MemberCase &c = GetParam();
     // Nothing here may reach an opener.
     const FakeOpener opener;
     DesktopViewerRegistry viewer(opener.path());
-    for (const MemberCase &c : cases) {
-        auto object = viewer.createObject(QString::fromLatin1(c.progId));
-        const std::string error = errorOf([&] { object->invoke(QString::fromLatin1(c.member), c.arguments); });
-        const std::string call = std::string(c.progId) + "." + c.member + " with " +
-                                 std::to_string(c.arguments.size()) + " arguments";
-        if (c.accepted) {
-            EXPECT_EQ(error, "") << call;
-        } else {
-            EXPECT_NE(error.find(c.member), std::string::npos) << call << ": " << error;
-        }
+    auto object = viewer.createObject(QString::fromLatin1(c.progId));
+    const std::string error = errorOf([&] { object->invoke(QString::fromLatin1(c.member), c.arguments); });
+    if (c.accepted) {
+        EXPECT_EQ(error, "");
+    } else {
+        EXPECT_NE(error.find(c.member), std::string::npos) << error;
     }
     EXPECT_FALSE(opener.recorded());
 }
+
+const QString kNowhere = QStringLiteral("/nowhere/Quelvaria.pdf");
+const QString kName = QStringLiteral("Quelvaria.pdf");
+
+INSTANTIATE_TEST_SUITE_P(Members, DesktopViewerMember,
+                         ::testing::Values(MemberCase{"AcroExch.App", "Show", {}, true},
+                                           MemberCase{"AcroExch.App", "Maximize", {true}, true},
+                                           MemberCase{"AcroExch.App", "Maximize", {false}, true},
+                                           MemberCase{"AcroExch.App", "Open", {kNowhere, kName}, false},
+                                           MemberCase{"AcroExch.App", "Close", {}, false},
+                                           MemberCase{"AcroExch.App", "show", {}, false},
+                                           MemberCase{"AcroExch.App", "Show", {true}, false},
+                                           MemberCase{"AcroExch.App", "Maximize", {}, false},
+                                           MemberCase{"AcroExch.App", "Maximize", {QStringLiteral("true")}, false},
+                                           MemberCase{"AcroExch.AVDoc", "Show", {}, false},
+                                           MemberCase{"AcroExch.AVDoc", "Maximize", {true}, false},
+                                           MemberCase{"AcroExch.AVDoc", "Open", {kNowhere}, false},
+                                           MemberCase{"AcroExch.AVDoc", "Open", {kNowhere, true}, false},
+                                           MemberCase{"AcroExch.AVDoc", "Open", {kNowhere, kName, kName}, false}));
 
 class DesktopViewerOpen : public ::testing::Test {
 protected:
@@ -216,28 +224,32 @@ struct FailureCase {
     const char *reasonHolds; // a part of the reason the handler is given, besides the opener
 };
 
-TEST_F(DesktopViewerOpen, AnOpenerThatFailsReachesTheFailureHandlerWithTheDocument)
+void PrintTo(const FailureCase &c, std::ostream *os)
 {
-    const FailureCase cases[] = {
-        {"exits with status 3", "#!/bin/sh\nexit 3\n", "status 3"},
-        {"is killed", "#!/bin/sh\nkill -KILL $$\n", "crash"},
-        {"cannot be started", "#!/nonexistent/interpreter\n", "started"},
-    };
-    for (const FailureCase &c : cases) {
-        const FakeOpener opener = FakeOpener(c.script);
-        DesktopViewerRegistry viewer(opener.path());
-        QList<std::pair<QString, QString>> failures;
-        viewer.setFailureHandler([&](const QString &document, const QString &reason) {
-            failures.append({document, reason});
-        });
-        openDocument(viewer, scratch.filePath(QStringLiteral("Quelvarish.pdf")), QStringLiteral("Quelvarish.pdf"));
-        ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); })) << "the opener " << c.what;
-        ASSERT_EQ(failures.size(), 1) << c.what;
-        EXPECT_EQ(failures[0].first, QStringLiteral("Quelvarish.pdf")) << c.what;
-        for (const QString &part : {opener.path(), QString::fromLatin1(c.reasonHolds)})
-            EXPECT_TRUE(failures[0].second.contains(part)) << c.what << ": " << failures[0].second.toStdString();
-    }
+    *os << "the opener " << c.what;
 }
+
+class DesktopViewerFailure : public DesktopViewerOpen, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DesktopViewerFailure, ReachesTheFailureHandlerWithTheDocument)
+{
+    const FailureCase &c = GetParam();
+    const FakeOpener opener = FakeOpener(c.script);
+    DesktopViewerRegistry viewer(opener.path());
+    QList<std::pair<QString, QString>> failures;
+    viewer.setFailureHandler([&](const QString &document, const QString &reason) { failures.append({document, reason}); });
+    openDocument(viewer, scratch.filePath(QStringLiteral("Quelvarish.pdf")), QStringLiteral("Quelvarish.pdf"));
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].first, QStringLiteral("Quelvarish.pdf"));
+    for (const QString &part : {opener.path(), QString::fromLatin1(c.reasonHolds)})
+        EXPECT_TRUE(failures[0].second.contains(part)) << failures[0].second.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, DesktopViewerFailure,
+                         ::testing::Values(FailureCase{"exits with status 3", "#!/bin/sh\nexit 3\n", "status 3"},
+                                           FailureCase{"is killed", "#!/bin/sh\nkill -KILL $$\n", "crash"},
+                                           FailureCase{"cannot be started", "#!/nonexistent/interpreter\n", "started"}));
 
 TEST_F(DesktopViewerOpen, AnOpenerThatSucceedsIsNoFailure)
 {
@@ -314,36 +326,47 @@ TEST_F(WindowWithDesktopViewer, HandsTheDocumentsFullPathToTheOpener)
     EXPECT_FALSE(window->timer().isActive());
 }
 
-TEST_F(WindowWithDesktopViewer, AViewerThatCannotBeStartedIsReportedAndThePresentationStaysStopped)
-{
-    const FakeOpener failing = FakeOpener("#!/bin/sh\nexit 3\n");
-    const struct {
-        const char *what;
-        QString opener;
-        const char *reasonHolds;
-    } cases[] = {
-        {"no opener", folder.filePath(QStringLiteral("missing/xdg-open")), "missing/xdg-open"},
-        {"an opener that fails", failing.path(), "3"},
-    };
-    for (const auto &c : cases) {
-        notices.clear();
-        start(c.opener);
-        window->Command2_Click();
-        ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); })) << c.what;
-        ASSERT_EQ(notices.size(), 1) << c.what;
-        EXPECT_TRUE(notices[0].contains(QLatin1String("Quelvaria.pdf"))) << notices[0].toStdString();
-        EXPECT_TRUE(notices[0].contains(QLatin1String(c.reasonHolds))) << notices[0].toStdString();
-        EXPECT_FALSE(window->timer().isActive()) << c.what;
-        EXPECT_EQ(window->modulo().Contador, 40) << c.what;
-        EXPECT_FALSE(window->ended()) << c.what;
-        EXPECT_TRUE(fatals.isEmpty()) << c.what;
-        EXPECT_TRUE(endStatuses.isEmpty()) << c.what;
+// An opener script, or none at all where the path leads nowhere.
+struct UnstartableCase {
+    const char *what;
+    const char *script;
+    const char *reasonHolds;
+};
 
-        window->Command1_Click();
-        EXPECT_TRUE(window->timer().isActive()) << c.what;
-        EXPECT_EQ(window->modulo().Contador, 0) << c.what;
-    }
+void PrintTo(const UnstartableCase &c, std::ostream *os)
+{
+    *os << c.what;
 }
+
+class WindowWithFailingViewer : public WindowWithDesktopViewer,
+                                public ::testing::WithParamInterface<UnstartableCase> {};
+
+TEST_P(WindowWithFailingViewer, IsReportedAndThePresentationStaysStopped)
+{
+    const UnstartableCase &c = GetParam();
+    std::optional<FakeOpener> opener;
+    if (c.script)
+        opener.emplace(QByteArray(c.script));
+    start(opener ? opener->path() : folder.filePath(QStringLiteral("missing/xdg-open")));
+    window->Command2_Click();
+    ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QLatin1String("Quelvaria.pdf"))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QLatin1String(c.reasonHolds))) << notices[0].toStdString();
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(window->modulo().Contador, 40);
+    EXPECT_FALSE(window->ended());
+    EXPECT_TRUE(fatals.isEmpty());
+    EXPECT_TRUE(endStatuses.isEmpty());
+
+    window->Command1_Click();
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(window->modulo().Contador, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, WindowWithFailingViewer,
+                         ::testing::Values(UnstartableCase{"NoOpener", nullptr, "missing/xdg-open"},
+                                           UnstartableCase{"AnOpenerThatFails", "#!/bin/sh\nexit 3\n", "3"}));
 
 } // namespace
 } // namespace orvane::testing

@@ -4,6 +4,7 @@
 #include "support/grid_bands.h"
 #include "support/qt_print.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -49,40 +52,48 @@ bool near(const QImage &image, int x, int y, QRgb colour)
     return false;
 }
 
+// Arguments that start with "@" name a file in the case's own folder.
 struct BadArguments {
-    QStringList arguments;
+    std::vector<const char *> arguments;
     const char *complaint;
 };
 
-TEST(FrameTool, RefusesBadArgumentsWithOneLineAndStatusTwoAndWritesNothing)
+void PrintTo(const BadArguments &c, std::ostream *os)
+{
+    for (const char *argument : c.arguments)
+        *os << argument << ' ';
+}
+
+class FrameToolRefuses : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
 {
     QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("x.png"));
-    const BadArguments cases[] = {
-        {{}, "--tick"},
-        {{"--tick"}, "--tick"},
-        {{"--tick", "abc", "--out", out}, "abc"},
-        {{"--tick", "-1", "--out", out}, "-1"},
-        {{"--tick", "653", "--out", out}, "653"},
-        {{"--tick", "3.5", "--out", out}, "3.5"},
-        {{"--tick", "5"}, "--out"},
-        {{"--tick", "5", "--out"}, "--out"},
-        {{"--tick", "5", "--out", out, "--colour"}, "--colour"},
-        {{"--tick", "5", "--calls", "--out", out}, "--calls"},
-        {{"--tick", "5", "--out", dir.filePath(QStringLiteral("missing/x.png"))}, "missing/x.png"},
-        {{"--tick", "5", "--out", dir.filePath(QStringLiteral("missing/x.svg"))}, "missing/x.svg"},
-        {{"--tick", "5", "--window", "--out", dir.filePath(QStringLiteral("missing/x.pdf"))}, "missing/x.pdf"},
-    };
-    for (const BadArguments &c : cases) {
-        const ToolRun run = frameTool(c.arguments);
-        const QString args = c.arguments.join(QLatin1Char(' '));
-        EXPECT_EQ(run.status, 2) << args.toStdString();
-        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << args.toStdString() << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.complaint))) << run.err.toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(out)) << args.toStdString();
-    }
+    QStringList arguments;
+    for (const char *argument : GetParam().arguments)
+        arguments << (argument[0] == '@' ? dir.filePath(QString::fromLatin1(argument + 1)) : QString::fromLatin1(argument));
+    const ToolRun run = frameTool(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().complaint))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.png"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(BadArguments, FrameToolRefuses,
+                         ::testing::Values(BadArguments{{}, "--tick"}, BadArguments{{"--tick"}, "--tick"},
+                                           BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
+                                           BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
+                                           BadArguments{{"--tick", "653", "--out", "@x.png"}, "653"},
+                                           BadArguments{{"--tick", "3.5", "--out", "@x.png"}, "3.5"},
+                                           BadArguments{{"--tick", "5"}, "--out"},
+                                           BadArguments{{"--tick", "5", "--out"}, "--out"},
+                                           BadArguments{{"--tick", "5", "--out", "@x.png", "--colour"}, "--colour"},
+                                           BadArguments{{"--tick", "5", "--calls", "--out", "@x.png"}, "--calls"},
+                                           BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png"},
+                                           BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg"},
+                                           BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"},
+                                                        "missing/x.pdf"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 namespace orvane {
 namespace {
 
@@ -50,12 +53,17 @@ struct WaveCase {
     bool whole;
 };
 
-TEST(WaveFile, OnlyWholePcmFilesAreHandedToTheSoundService)
+void PrintTo(const WaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<WaveCase> waveCases()
 {
     const QByteArray good = wave(2205);
     QByteArray listChunkFirst = good.left(12) + QByteArray("LIST") + QByteArray::fromHex("03000000") +
                                 QByteArray("abc\0", 4) + good.mid(12);
-    const WaveCase cases[] = {
+    return {
         {"a whole file", good, true},
         {"an 8-bit file", wave(100, 1, 8), true},
         {"a padded chunk before the format", listChunkFirst, true},
@@ -69,15 +77,26 @@ TEST(WaveFile, OnlyWholePcmFilesAreHandedToTheSoundService)
         {"not a RIFF file", QByteArray("ID3\x04") + good.mid(4), false},
         {"a picture", QByteArray::fromHex("FFD8FFE000104A464946") + QByteArray(200, 'x'), false},
     };
+}
+
+class WaveFile : public ::testing::TestWithParam<WaveCase> {};
+
+TEST_P(WaveFile, IsHandedToTheSoundServiceOnlyWhenWholeAndPcm)
+{
     QTemporaryDir dir;
-    for (const WaveCase &c : cases) {
-        const QString path = dir.filePath(QStringLiteral("case.wav"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        EXPECT_EQ(isWholePcmWave(path), c.whole) << c.name;
-    }
+    const QString path = dir.filePath(QStringLiteral("case.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes);
+    file.close();
+    EXPECT_EQ(isWholePcmWave(path), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WaveFile, ::testing::ValuesIn(waveCases()));
+
+TEST(WaveFiles, AMissingFileOrAFolderIsNone)
+{
+    QTemporaryDir dir;
     EXPECT_FALSE(isWholePcmWave(dir.filePath(QStringLiteral("missing.wav"))));
     EXPECT_FALSE(isWholePcmWave(dir.path())) << "a folder";
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace orvane::testing {
 namespace {
 
@@ -37,14 +40,17 @@ TEST_F(WindowLayout, IsAFramelessFixedWindowOfTheClientSize)
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
 }
 
-TEST_F(WindowLayout, PlacesEveryControlAtItsGeometry)
+class ControlPlacement : public WindowLayout, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(ControlPlacement, IsTheLayoutsGeometry)
 {
-    for (const Placement &placement : kPlacements) {
-        const auto *widget = window->findChild<QWidget *>(QString::fromLatin1(placement.name));
-        ASSERT_NE(widget, nullptr) << placement.name;
-        EXPECT_EQ(widget->geometry(), placement.pixels) << placement.name;
-    }
+    const auto *widget = window->findChild<QWidget *>(QString::fromLatin1(GetParam().name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), GetParam().pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, ControlPlacement, ::testing::ValuesIn(kPlacements),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowLayout, SurfaceHasA663PixelInteriorInsideATwoPixelSunkenBorder)
 {
@@ -55,18 +61,25 @@ TEST_F(WindowLayout, SurfaceHasA663PixelInteriorInsideATwoPixelSunkenBorder)
     EXPECT_EQ(picture->surface().image().size(), QSize(663, 663));
 }
 
-TEST_F(WindowLayout, ButtonsCarryTheirCaptionsInBold)
+using ButtonCaption = std::pair<const char *, const char *>;
+
+class Button : public WindowLayout, public ::testing::WithParamInterface<ButtonCaption> {};
+
+TEST_P(Button, CarriesItsCaptionInBold)
 {
-    const std::pair<const char *, const char *> captions[] = {
-        {"Command1", "Reiniciar Reset"}, {"Command2", "? Español"},
-        {"Command3", "? English"},       {"Command4", "Salir Exit"}};
-    for (const auto &[name, caption] : captions) {
-        const auto *button = window->findChild<QPushButton *>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << name;
-        EXPECT_EQ(button->font().weight(), QFont::Bold) << name;
-    }
+    const auto &[name, caption] = GetParam();
+    const auto *button = window->findChild<QPushButton *>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(button->font().weight(), QFont::Bold);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryButton, Button,
+                         ::testing::Values(ButtonCaption{"Command1", "Reiniciar Reset"},
+                                           ButtonCaption{"Command2", "? Español"},
+                                           ButtonCaption{"Command3", "? English"},
+                                           ButtonCaption{"Command4", "Salir Exit"}),
+                         [](const auto &info) { return std::string(info.param.first); });
 
 struct CaptionCase {
     const char *name;
@@ -75,37 +88,45 @@ struct CaptionCase {
     Qt::Alignment alignment;
 };
 
-TEST_F(WindowLayout, CaptionsCarryTheirTextsColoursAndAlignment)
+class CaptionStyle : public WindowLayout, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionStyle, IsTheLayoutsTextColourAndAlignment)
 {
-    const QRgb white = qRgb(255, 255, 255);
+    const CaptionCase &c = GetParam();
+    const auto *caption = window->findChild<Caption *>(QString::fromLatin1(c.name));
+    ASSERT_NE(caption, nullptr);
+    if (c.text) {
+        EXPECT_EQ(caption->text(), QString::fromUtf8(c.text));
+    }
+    const QRgb tooltip = QApplication::palette().color(QPalette::ToolTipBase).rgb();
+    EXPECT_EQ(caption->colour().rgb(), c.colour ? c.colour : tooltip);
+    EXPECT_EQ(caption->alignment() & Qt::AlignHorizontal_Mask, c.alignment);
+    EXPECT_EQ(caption->focusPolicy(), Qt::NoFocus);
+}
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCaption, CaptionStyle,
+    ::testing::Values(
+        CaptionCase{"Label3", nullptr, 0, Qt::AlignLeft}, CaptionCase{"Label4", nullptr, 0, Qt::AlignLeft},
+        CaptionCase{"Label1", nullptr, 0, Qt::AlignLeft}, CaptionCase{"Label2", nullptr, 0, Qt::AlignLeft},
+        CaptionCase{"Label5",
+                    "Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
+                    "If you can't see the full view, increase your screen resolution to 1024x768.",
+                    kWhite, Qt::AlignLeft},
+        CaptionCase{"Label6", "Visión artística de este orvane matemático por Tobrin Quintrel", kWhite,
+                    Qt::AlignHCenter},
+        CaptionCase{"Label7", "Tobrin Quintrel's artistic vision of this mathematical model", kWhite, Qt::AlignHCenter},
+        CaptionCase{"Label8", "Dalvoro Quintrel's Velunara", kWhite, Qt::AlignHCenter},
+        CaptionCase{"Label9", nullptr, kWhite, Qt::AlignHCenter}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The credits' texts, which the table above leaves out.
+TEST_F(WindowLayout, CreditCaptionsCarryTheCreditsTheEmailAndTheWebAddress)
+{
     const QString english = QStringLiteral(
         "Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.");
-    const CaptionCase cases[] = {
-        {"Label3", nullptr, 0, Qt::AlignLeft},
-        {"Label4", nullptr, 0, Qt::AlignLeft},
-        {"Label1", nullptr, 0, Qt::AlignLeft},
-        {"Label2", nullptr, 0, Qt::AlignLeft},
-        {"Label5",
-         "Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
-         "If you can't see the full view, increase your screen resolution to 1024x768.",
-         white, Qt::AlignLeft},
-        {"Label6", "Visión artística de este orvane matemático por Tobrin Quintrel", white, Qt::AlignHCenter},
-        {"Label7", "Tobrin Quintrel's artistic vision of this mathematical model", white, Qt::AlignHCenter},
-        {"Label8", "Dalvoro Quintrel's Velunara", white, Qt::AlignHCenter},
-        {"Label9", nullptr, white, Qt::AlignHCenter},
-    };
-    const QRgb tooltip = QApplication::palette().color(QPalette::ToolTipBase).rgb();
-    for (const CaptionCase &c : cases) {
-        const auto *caption = window->findChild<Caption *>(QString::fromLatin1(c.name));
-        ASSERT_NE(caption, nullptr) << c.name;
-        if (c.text) {
-            EXPECT_EQ(caption->text(), QString::fromUtf8(c.text)) << c.name;
-        }
-        EXPECT_EQ(caption->colour().rgb(), c.colour ? c.colour : tooltip) << c.name;
-        EXPECT_EQ(caption->alignment() & Qt::AlignHorizontal_Mask, c.alignment) << c.name;
-        EXPECT_EQ(caption->focusPolicy(), Qt::NoFocus) << c.name;
-    }
-
     for (const char *name : {"Label3", "Label4"})
         EXPECT_EQ(window->findChild<Caption *>(QString::fromLatin1(name))->text(), english) << name;
 

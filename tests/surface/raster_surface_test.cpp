@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace orvane {
 namespace {
 
@@ -35,17 +37,26 @@ struct Corner {
     QPoint pixel;
 };
 
-TEST_F(Raster, MapsTheUserScaleCornersAndCentreOntoTheInterior)
+void PrintTo(const Corner &c, std::ostream *os)
 {
-    const Corner corners[] = {{0, 0, {0, 0}}, {652, 0, {662, 0}}, {0, 3, {0, 662}},
-                              {652, 3, {662, 662}}, {0, 1.5f, {0, 331}}, {326, 0, {331, 0}}};
-    for (const Corner &c : corners) {
-        RasterSurface fresh;
-        // A line from the point to the centre starts in the point's own pixel.
-        fresh.line(c.x, c.y, 326, 1.5f, 0x00FFFFFF);
-        EXPECT_EQ(fresh.image().pixel(c.pixel), qRgb(255, 255, 255)) << c.x << "," << c.y;
-    }
+    *os << c.x << "," << c.y;
 }
+
+class RasterCorner : public Raster, public ::testing::WithParamInterface<Corner> {};
+
+// The scale's corners and the middles of two edges fall on the interior's own pixels.
+TEST_P(RasterCorner, IsThePixelTheUserPointMapsTo)
+{
+    const Corner &c = GetParam();
+    // A line from the point to the centre starts in the point's own pixel.
+    surface.line(c.x, c.y, 326, 1.5f, 0x00FFFFFF);
+    EXPECT_EQ(surface.image().pixel(c.pixel), qRgb(255, 255, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(CornersAndEdges, RasterCorner,
+                         ::testing::Values(Corner{0, 0, {0, 0}}, Corner{652, 0, {662, 0}}, Corner{0, 3, {0, 662}},
+                                           Corner{652, 3, {662, 662}}, Corner{0, 1.5f, {0, 331}},
+                                           Corner{326, 0, {331, 0}}));
 
 TEST_F(Raster, MarksAtBothEndsOfTheScaleFillTheFirstAndLastColumns)
 {
