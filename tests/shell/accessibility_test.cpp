@@ -111,10 +111,7 @@ TEST_F(Accessibility, TheSurfaceIsACanvasNamedByItsTickAtMostOnceASecond)
 TEST_F(Accessibility, EachFocusableControlShowsAHighlightRingAroundItWhileFocused)
 {
     window->Form_Load();
-    window->show();
-    window->activateWindow();
-    QApplication::processEvents();
-    ASSERT_TRUE(window->isActiveWindow());
+    showActive();
     const QColor highlight = window->palette().color(QPalette::Highlight);
     const QColor background = window->backgroundColour();
     ASSERT_NE(highlight, background);

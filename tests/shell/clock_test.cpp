@@ -8,6 +8,10 @@ namespace {
 
 using Clock = WindowFixture;
 
+// How load and the wrap alike begin.
+const QStringList kCycleStart = {QStringLiteral("clear"), QStringLiteral("play orvane.wav"),
+                                 QStringLiteral("line x=0 colour=0")};
+
 // The window over one log of its sound starts and drawing.
 class ClockSteps : public WindowFixture {
 protected:
@@ -27,10 +31,7 @@ TEST_F(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
     window->attachRecorder(&log);
     window->Form_Load();
 
-    ASSERT_GE(log.steps().size(), 3);
-    EXPECT_EQ(log.steps()[0], QStringLiteral("clear"));
-    EXPECT_EQ(log.steps()[1], QStringLiteral("play orvane.wav"));
-    EXPECT_EQ(log.steps()[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(log.steps().mid(0, 3), kCycleStart);
     EXPECT_EQ(log.steps().count(QStringLiteral("clear")), 1);
     EXPECT_EQ(window->modulo().Contador, 0);
     EXPECT_TRUE(window->timer().isActive());
@@ -100,10 +101,7 @@ TEST_F(ClockWrap, ClearsRestartsTheRecordingAndDrawsTickZeroInTheSameEvent)
     log.steps().clear();
     window->Timer1_Timer();
     EXPECT_EQ(window->modulo().Contador, 0);
-    ASSERT_GE(log.steps().size(), 3);
-    EXPECT_EQ(log.steps()[0], QStringLiteral("clear"));
-    EXPECT_EQ(log.steps()[1], QStringLiteral("play orvane.wav"));
-    EXPECT_EQ(log.steps()[2], QStringLiteral("line x=0 colour=0"));
+    EXPECT_EQ(log.steps().mid(0, 3), kCycleStart);
     EXPECT_EQ(window->backgroundColour().rgb(), qRgb(0, 0, 0));
 
     log.steps().clear();

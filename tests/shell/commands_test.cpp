@@ -29,16 +29,7 @@ QStringList viewerSession(const QString &path, const QString &fileName)
     };
 }
 
-// The window after load, with both documents beside it.
-class Commands : public WindowFixture {
-protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        writeDocuments();
-        window->Form_Load();
-    }
-};
+using Commands = LoadedWindowFixture;
 
 struct DocumentCase {
     const char *button;

@@ -52,11 +52,8 @@ public:
 
     explicit FakeOpener(const QByteArray &script = recording())
     {
-        QFile out(path());
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(script);
-        out.close();
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeFile(path(), script);
+        QFile(path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QString path() const { return dir_.filePath(QStringLiteral("opener")); }
@@ -209,9 +206,7 @@ TEST_F(DesktopViewerOpen, ReturnsWhileTheOpenerStillRuns)
     DesktopViewerRegistry viewer(opener.path());
     open(viewer, scratch.filePath(QStringLiteral("Quelvaria.pdf")));
 
-    QFile gate(opener.file("gate"));
-    ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
-    gate.close();
+    writeFile(opener.file("gate"), {});
     ASSERT_TRUE(waitFor([&] { return QFile::exists(opener.file("outcome")); }));
     QFile outcome(opener.file("outcome"));
     ASSERT_TRUE(outcome.open(QIODevice::ReadOnly));
@@ -271,14 +266,11 @@ TEST_F(DesktopViewerOpen, AnOpenerThatSucceedsIsNoFailure)
 
 TEST_F(DesktopViewerOpen, AMissingOpenerIsAnErrorOfOpenThatNamesIt)
 {
-    QFile plain(scratch.filePath(QStringLiteral("not-executable")));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write("#!/bin/sh\n");
-    plain.close();
+    writeFile(scratch.filePath(QStringLiteral("not-executable")), "#!/bin/sh\n");
     const QString openers[] = {
         scratch.filePath(QStringLiteral("no-such-opener")),
         QStringLiteral("orvane-no-such-opener-on-path"),
-        plain.fileName(),
+        scratch.filePath(QStringLiteral("not-executable")),
     };
     for (const QString &missing : openers) {
         DesktopViewerRegistry viewer(missing);

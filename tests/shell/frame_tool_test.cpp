@@ -22,13 +22,8 @@ using orvane::testing::ToolRun;
 
 QImage frame(int tick, const QTemporaryDir &dir, bool window = false)
 {
-    const QString path = dir.filePath(QStringLiteral("tick%1%2.png").arg(tick).arg(window ? "w" : ""));
-    QStringList arguments{QStringLiteral("--tick"), QString::number(tick), QStringLiteral("--out"), path};
-    if (window)
-        arguments << QStringLiteral("--window");
-    const ToolRun run = frameTool(arguments);
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    return QImage(path);
+    return QImage(orvane::testing::writeStill(
+        tick, dir.filePath(QStringLiteral("tick%1%2.png").arg(tick).arg(window ? "w" : "")), window));
 }
 
 // The pixel column of user x: the scale maps 0 and 652 onto the centres of the first and
@@ -36,11 +31,6 @@ QImage frame(int tick, const QTemporaryDir &dir, bool window = false)
 int column(double x)
 {
     return static_cast<int>(std::lround(x * 662.0 / 652.0));
-}
-
-QRgb bgr(std::uint32_t colour)
-{
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 bool near(const QImage &image, int x, int y, QRgb colour)
@@ -116,7 +106,7 @@ TEST(FrameTool, AtTheLastTickEveryGridMarkShowsInTheColourThatWinsItsPosition)
     const auto count = [&image](int c, int colour) {
         int hits = 0;
         for (int y = 0; y < image.height(); ++y)
-            hits += image.pixel(c, y) == bgr(colour);
+            hits += image.pixel(c, y) == orvane::testing::stillColour(colour);
         return hits;
     };
     for (const auto &[x, colours] : drawn) {
@@ -158,9 +148,9 @@ TEST(FrameTool, FiguresAppearAtTheirTickInTheirColourAndStay)
     for (const FigurePoint &p : points) {
         const int px = column(p.x);
         const int py = static_cast<int>(std::lround(p.y * 662.0 / 3.0));
-        EXPECT_FALSE(near(frame(p.tick - 1, dir), px, py, bgr(p.colour))) << "before tick " << p.tick;
-        EXPECT_TRUE(near(frame(p.tick, dir), px, py, bgr(p.colour))) << "at tick " << p.tick;
-        EXPECT_TRUE(near(frame(652, dir), px, py, bgr(p.colour))) << "still at 652, from " << p.tick;
+        EXPECT_FALSE(near(frame(p.tick - 1, dir), px, py, orvane::testing::stillColour(p.colour))) << "before tick " << p.tick;
+        EXPECT_TRUE(near(frame(p.tick, dir), px, py, orvane::testing::stillColour(p.colour))) << "at tick " << p.tick;
+        EXPECT_TRUE(near(frame(652, dir), px, py, orvane::testing::stillColour(p.colour))) << "still at 652, from " << p.tick;
     }
     // The centre lies inside every figure and on none of them.
     EXPECT_EQ(frame(652, dir).pixel(331, 331), qRgb(0, 0, 112));

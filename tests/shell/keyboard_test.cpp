@@ -12,17 +12,12 @@ namespace {
 
 // The window shown and active after 5 ticks, both documents beside it; keys go where the
 // application sends them, to the focused control first.
-class Keyboard : public WindowFixture {
+class Keyboard : public LoadedWindowFixture {
 protected:
     void SetUp() override
     {
-        WindowFixture::SetUp();
-        writeDocuments();
-        window->Form_Load();
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
-        ASSERT_TRUE(window->isActiveWindow());
+        LoadedWindowFixture::SetUp();
+        showActive();
         ticks(5);
     }
 

@@ -20,26 +20,14 @@
 namespace orvane {
 namespace {
 
-using testing::frameTool;
 using testing::ToolRun;
 
 const QRgb kBlue = qRgb(0, 0, 112);
 constexpr std::int16_t kTick = kLastTick;
 
-QRgb bgr(std::int32_t colour)
-{
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 QString still(const QTemporaryDir &dir, const QString &name, bool window = false)
 {
-    const QString path = dir.filePath(name);
-    QStringList arguments{QStringLiteral("--tick"), QString::number(kTick), QStringLiteral("--out"), path};
-    if (window)
-        arguments << QStringLiteral("--window");
-    const ToolRun run = frameTool(arguments);
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    return path;
+    return testing::writeStill(kTick, dir.filePath(name), window);
 }
 
 // The share of `a`'s drawn pixels that find their own colour within one pixel in `b`.
@@ -101,7 +89,7 @@ std::multiset<Shown> distinctCalls()
                 (y1 > 662.5 && y2 > 662.5))
                 continue;
         }
-        shown.insert({bgr(call.colour), call.kind});
+        shown.insert({testing::stillColour(call.colour), call.kind});
     }
     return shown;
 }

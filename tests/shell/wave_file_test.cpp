@@ -1,6 +1,6 @@
 #include "shell/wave_file.h"
+#include "support/files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -85,10 +85,7 @@ TEST_P(WaveFile, IsHandedToTheSoundServiceOnlyWhenWholeAndPcm)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("case.wav"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().bytes);
-    file.close();
+    testing::writeFile(path, GetParam().bytes);
     EXPECT_EQ(isWholePcmWave(path), GetParam().whole);
 }
 

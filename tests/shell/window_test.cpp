@@ -188,10 +188,7 @@ TEST(WindowPictures, AreStretchedTo217PixelsAndACorruptOneIsLeftOut)
     QImage cover(454, 436, QImage::Format_RGB32);
     cover.fill(Qt::yellow);
     ASSERT_TRUE(cover.save(folder.filePath(QStringLiteral("portada.jpg")), "JPEG"));
-    QFile corrupt(folder.filePath(QStringLiteral("pintura.jpg")));
-    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
-    corrupt.write("\xFF\xD8\xFF\xE0 not really a picture");
-    corrupt.close();
+    writeFile(folder.filePath(QStringLiteral("pintura.jpg")), "\xFF\xD8\xFF\xE0 not really a picture");
 
     RecordingSound sound;
     RecordingAutomation automation;

@@ -2,11 +2,14 @@
 
 // The frame tool, run as users run it.
 
+#include <QColor>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace orvane::testing {
 
@@ -28,6 +31,24 @@ inline ToolRun runProgram(const QString &program, const QStringList &arguments)
 inline ToolRun frameTool(const QStringList &arguments)
 {
     return runProgram(QStringLiteral(ORVANE_BUILD_DIR "/orvane-frame"), arguments);
+}
+
+// A still of the surface at `tick`, or of the whole window, written to `path` by the tool;
+// returns the path.
+inline QString writeStill(int tick, const QString &path, bool window = false)
+{
+    QStringList arguments{QStringLiteral("--tick"), QString::number(tick), QStringLiteral("--out"), path};
+    if (window)
+        arguments << QStringLiteral("--window");
+    const ToolRun run = frameTool(arguments);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    return path;
+}
+
+// A surface colour, 0x00BBGGRR, as a still shows it.
+inline QRgb stillColour(std::uint32_t colour)
+{
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 } // namespace orvane::testing

@@ -7,9 +7,10 @@
 #include "shell/caption.h"
 #include "shell/principal.h"
 #include "shell/sound_service.h"
+#include "support/files.h"
 #include "support/qt_print.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -105,14 +106,6 @@ private:
     RecordingAutomation objects;
 };
 
-// A file that passes for a document: the smallest PDF header and trailer.
-inline void writeStandInPdf(const QString &path)
-{
-    QFile document(path);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly)) << path.toStdString();
-    document.write("%PDF-1.4\n%%EOF\n");
-}
-
 // The window over recording services, in a program folder of its own; the test runs the
 // ticks by calling Timer1_Timer.
 class WindowFixture : public ::testing::Test {
@@ -182,6 +175,15 @@ protected:
     }
     bool failedOrEnded() const { return !fatals.isEmpty() || !endStatuses.isEmpty(); }
 
+    // Shows the window and makes it the active one, as a user's desktop would.
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isActiveWindow());
+    }
+
     QTemporaryDir folder;
     RecordingSound sound;
     RecordingAutomation automation;
@@ -189,6 +191,17 @@ protected:
     QStringList notices;
     QList<int> endStatuses;
     std::unique_ptr<Principal> window;
+};
+
+// The window after load, with both documents beside it.
+class LoadedWindowFixture : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        writeDocuments();
+        window->Form_Load();
+    }
 };
 
 } // namespace orvane::testing
