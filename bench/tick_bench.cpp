@@ -101,11 +101,18 @@ template <typename Tick> void perTick(benchmark::State &state, Tick &&tick)
     state.counters["tick_mean_us"] = mean * 1e6;
 }
 
+// A surface's grid at the device pixel ratio the benchmark's argument gives in hundredths.
+orvane::PixelGrid gridAt(const benchmark::State &state)
+{
+    return orvane::PixelGrid(orvane::RasterSurface::kSide, state.range(0) / 100.0);
+}
+
 // Surface work per tick: from the calls Dibujar hands over until the picture box has its
-// changed rectangles, on the incremental raster and on the full redraw beside it.
+// changed rectangles, on the incremental raster and on the full redraw beside it, on screens
+// of device pixel ratio 1, 1.5 and 2.
 void incrementalCycle(benchmark::State &state)
 {
-    orvane::IncrementalRaster surface;
+    orvane::IncrementalRaster surface(gridAt(state));
     std::size_t rectangles = 0;
     perTick(state, [&](const std::vector<SurfaceCall> &calls) {
         replay(calls, surface);
@@ -113,17 +120,28 @@ void incrementalCycle(benchmark::State &state)
     });
     benchmark::DoNotOptimize(rectangles);
 }
-BENCHMARK(incrementalCycle)->Name("TickSurface/incremental")->Unit(benchmark::kMillisecond);
+BENCHMARK(incrementalCycle)
+    ->Name("TickSurface/incremental")
+    ->ArgName("ratio_pct")
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void fullRedrawCycle(benchmark::State &state)
 {
-    orvane::RasterSurface surface;
+    orvane::RasterSurface surface(gridAt(state));
     perTick(state, [&](const std::vector<SurfaceCall> &calls) {
         replay(calls, surface);
         benchmark::DoNotOptimize(surface.image().constBits());
     });
 }
-BENCHMARK(fullRedrawCycle)->Name("TickSurface/full_redraw")->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRedrawCycle)
+    ->Name("TickSurface/full_redraw")
+    ->ArgName("ratio_pct")
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // One timer event of the real window: counter, background, captions, drawing, yield.
 void timerEvent(benchmark::State &state)

@@ -1,5 +1,7 @@
 #include "shell/picture_box.h"
 
+#include "surface/raster_surface.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -7,6 +9,7 @@ namespace orvane {
 
 PictureBox::PictureBox(QWidget *parent)
     : QFrame(parent)
+    , surface_(PixelGrid(RasterSurface::kSide, devicePixelRatioF()))
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -17,8 +20,22 @@ PictureBox::PictureBox(QWidget *parent)
 
 void PictureBox::present()
 {
-    for (const QRect &rect : surface_.present())
-        update(rect.translated(contentsRect().topLeft()));
+    const double ratio = surface_.grid().ratio();
+    for (const QRect &rect : surface_.present()) {
+        const QRectF logical(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio);
+        update(logical.toAlignedRect().translated(contentsRect().topLeft()));
+    }
+}
+
+void PictureBox::followRatio(double ratio)
+{
+    if (ratio == surface_.grid().ratio())
+        return;
+    surface_ = IncrementalRaster(PixelGrid(RasterSurface::kSide, ratio));
+    if (redraw_)
+        redraw_();
+    surface_.present();
+    update();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -33,13 +50,18 @@ void PictureBox::paintEvent(QPaintEvent *event)
         drawFrame(&painter);
         return;
     }
+    followRatio(devicePixelRatioF());
     const QRegion region = event->region();
     // The border only where the region reaches it.
     if (!contentsRect().contains(region.boundingRect()))
         QFrame::paintEvent(event);
     QPainter painter(this);
-    for (const QRect &rect : region & contentsRect())
-        painter.drawImage(rect, surface_.image(), rect.translated(-contentsRect().topLeft()));
+    painter.setClipRegion(region & contentsRect());
+    // Device pixel for device pixel. The copy shares the surface's pixels and is gone before
+    // the surface next writes them.
+    QImage image = surface_.image();
+    image.setDevicePixelRatio(surface_.grid().ratio());
+    painter.drawImage(contentsRect().topLeft(), image);
 }
 
 } // namespace orvane

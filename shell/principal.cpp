@@ -87,6 +87,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     // The window paints every pixel of its own: Qt need not fill it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildControls();
+    Picture1->setRedraw([this] { redrawSurface(); });
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -220,6 +221,7 @@ void Principal::Form_Load()
     guarded("Form_Load", [this] {
         tee_.clear();
         modulo_.load();
+        loaded_ = true;
         playSound(kRecordingWav);
         modulo_.Dibujar();
         Picture1->present();
@@ -262,6 +264,23 @@ void Principal::Timer1_Timer()
 
         // Last, so whatever it dispatches acts as if it came after this tick.
         QCoreApplication::processEvents();
+    });
+}
+
+void Principal::redrawSurface()
+{
+    if (!loaded_)
+        return;
+    // What stands on the surface is what the model drew from tick 0 (the last clear) to the
+    // current tick; drawn again on the surface alone, the clock, the sound and any recorder
+    // attached see nothing of it.
+    guarded("Picture1_Paint", [this] {
+        Procedimientos again(Picture1->surface());
+        again.Inicio = modulo_.Inicio;
+        again.Lados = modulo_.Lados;
+        again.Pi = modulo_.Pi;
+        for (again.Contador = 0; again.Contador <= modulo_.Contador; ++again.Contador)
+            again.Dibujar();
     });
 }
 

@@ -80,10 +80,12 @@ private:
     void openDocument(const QString &fileName);
     QRect focusRing(const QWidget *control) const;
     void setCaptionLeft(Caption *label, std::int16_t twips);
+    void redrawSurface();
 
     PrincipalServices services_;
     QColor background_;
     bool ended_ = false;
+    bool loaded_ = false;
 
     PictureBox *Picture1 = nullptr;
     QPushButton *Command1 = nullptr;

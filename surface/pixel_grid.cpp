@@ -18,6 +18,17 @@ QPoint nearest(QPointF p)
 
 } // namespace
 
+PixelGrid::PixelGrid(int side, double ratio)
+    : side_(side)
+    , ratio_(ratio)
+    , device_(ratio == 1.0 ? side : static_cast<int>(std::lround(side * ratio)))
+    , pen_(std::max(1, static_cast<int>(std::lround(ratio))))
+    // A pixel's centre at p lands at (p + 0.5) x ratio - 0.5; the pen's top left pixel half
+    // its extra width before that. Zero at a ratio of 1, where the sum stays exact.
+    , offset_(0.5 * ratio - 0.5 - 0.5 * (pen_ - 1))
+{
+}
+
 std::optional<std::pair<QPointF, QPointF>> PixelGrid::clip(QPointF a, QPointF b) const
 {
     // Liang-Barsky.
@@ -51,7 +62,8 @@ std::optional<std::pair<QPoint, QPoint>> PixelGrid::lineEnds(float x1, float y1,
     const auto inside = clip(a, b);
     if (!inside)
         return std::nullopt;
-    return std::pair{nearest(inside->first), nearest(inside->second)};
+    // The ends' own pixels, then where the pen covers them in device pixels.
+    return std::pair{nearest(toPen(nearest(inside->first))), nearest(toPen(nearest(inside->second)))};
 }
 
 std::optional<PixelGrid::Octant> PixelGrid::octant(float x, float y, float r) const
@@ -65,8 +77,8 @@ std::optional<PixelGrid::Octant> PixelGrid::octant(float x, float y, float r) co
     if (!bounds.intersects(QRectF(low, low, high - low, high - low)))
         return std::nullopt;
     // The bounds test keeps the centre within reach of int arithmetic.
-    const QPoint pixel = nearest(centre);
-    return Octant{pixel, radius, std::max(std::abs(pixel.x()), std::abs(pixel.y())) + side_};
+    const QPoint corner = nearest(toPen(nearest(centre)));
+    return Octant{corner, radius * ratio_, std::max(std::abs(corner.x()), std::abs(corner.y())) + device_ + pen_ - 1};
 }
 
 } // namespace orvane

@@ -19,53 +19,81 @@ namespace orvane {
 // edges of the scale stay visible there. Both axes have the same pixel size, so circles are
 // round on the screen. What falls outside the interior is clipped.
 //
+// On a screen of device pixel ratio `ratio` the interior holds side x ratio device pixels
+// (rounded), and the same drawing maps onto them: each pixel's centre to the centre of its
+// device pixels, with a pen max(1, round(ratio)) device pixels wide, so lines stay even and
+// the figure keeps its weight. At a ratio of 1 it is the plain grid above.
+//
 // Both rasters light their pixels through this one grid, so they agree pixel for pixel.
 class PixelGrid {
 public:
-    explicit PixelGrid(int side = 663) : side_(side) {}
+    explicit PixelGrid(int side = 663, double ratio = 1.0);
 
-    int side() const { return side_; }
-    QRect rect() const { return {0, 0, side_, side_}; }
+    // In device pixels: the image that holds the interior.
+    int side() const { return device_; }
+    QRect rect() const { return {0, 0, device_, device_}; }
+    double ratio() const { return ratio_; }
+    int pen() const { return pen_; }
+
+    // In the interior's own pixels, whatever the ratio.
     double pixelsPerUnit() const { return lastPixel() / kScaleWidth; }
     QPointF toPixel(float x, float y) const { return {x * lastPixel() / kScaleWidth, y * lastPixel() / kScaleHeight}; }
-
     // The part of segment a-b (pixel coordinates) inside the interior as pixel centres cover
     // it, with half a pixel on every side; nothing when none of it is.
     std::optional<std::pair<QPointF, QPointF>> clip(QPointF a, QPointF b) const;
 
-    // Calls plot(x, y) for every pixel of the segment inside the interior, both ends included.
+    // Calls plot(x, y) for every device pixel of the segment inside the interior, both ends
+    // included; a pixel may come more than once.
     template <typename Plot> void line(float x1, float y1, float x2, float y2, Plot &&plot) const;
-    // Calls plot(x, y) for every pixel of the outline inside the interior; a pixel on an axis
-    // or a diagonal may come twice.
+    // Calls plot(x, y) for every device pixel of the outline inside the interior; a pixel
+    // may come more than once.
     template <typename Plot> void circle(float x, float y, float r, Plot &&plot) const;
 
 private:
     struct Octant {
-        QPoint centre;
-        double radius;
-        int reach; // steps beyond this from the centre light nothing inside
+        QPoint corner; // the pen's top left pixel at the centre
+        double radius; // in device pixels
+        int reach;     // steps beyond this from the centre light nothing inside
     };
-    // The nearest pixels of the ends of the part of the segment inside the interior.
+    // Where the pen's top left pixel goes for a point in the interior's pixels.
+    QPointF toPen(QPointF pixel) const { return pixel * ratio_ + QPointF(offset_, offset_); }
+    // The pen's top left pixels at the ends of the part of the segment inside the interior.
     std::optional<std::pair<QPoint, QPoint>> lineEnds(float x1, float y1, float x2, float y2) const;
     std::optional<Octant> octant(float x, float y, float r) const;
     double lastPixel() const { return side_ - 1; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < side_ && y < side_; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < device_ && y < device_; }
+    // A pen's width of pixels from (x, y): down the column, or along the row.
+    template <typename Plot> void span(int x, int y, bool down, Plot &plot) const;
 
     int side_;
+    double ratio_;
+    int device_;
+    int pen_;
+    double offset_; // from a pixel centre, scaled, to the pen's top left pixel centre
 };
+
+template <typename Plot> void PixelGrid::span(int x, int y, bool down, Plot &plot) const
+{
+    for (int i = 0; i < pen_; ++i) {
+        const int px = down ? x : x + i, py = down ? y + i : y;
+        if (inside(px, py))
+            plot(px, py);
+    }
+}
 
 template <typename Plot> void PixelGrid::line(float x1, float y1, float x2, float y2, Plot &&plot) const
 {
     const auto ends = lineEnds(x1, y1, x2, y2);
     if (!ends)
         return;
-    // Bresenham between the nearest pixels of the two ends.
+    // Bresenham between the pen's places at the two ends; at each step the pen lays its
+    // width across the line's run, so every column (or row) it crosses gets the same width.
     const auto [start, end] = *ends;
     const int dx = std::abs(end.x() - start.x()), sx = start.x() < end.x() ? 1 : -1;
     const int dy = -std::abs(end.y() - start.y()), sy = start.y() < end.y() ? 1 : -1;
+    const bool down = dx >= -dy;
     for (int px = start.x(), py = start.y(), error = dx + dy;;) {
-        if (inside(px, py))
-            plot(px, py);
+        span(px, py, down, plot);
         if (px == end.x() && py == end.y())
             break;
         const int twice = 2 * error;
@@ -78,6 +106,11 @@ template <typename Plot> void PixelGrid::line(float x1, float y1, float x2, floa
             py += sy;
         }
     }
+    // Square ends, as a 1-pixel pen's end pixels are.
+    for (int i = 1; i < pen_; ++i) {
+        for (const QPoint at : {start, end})
+            span(at.x() + (down ? i : 0), at.y() + (down ? 0 : i), down, plot);
+    }
 }
 
 template <typename Plot> void PixelGrid::circle(float x, float y, float r, Plot &&plot) const
@@ -85,25 +118,37 @@ template <typename Plot> void PixelGrid::circle(float x, float y, float r, Plot 
     const auto found = octant(x, y, r);
     if (!found)
         return;
-    // One octant, mirrored eight ways: for each step across, the nearest pixel on the circle.
-    const auto [centre, radius, reach] = *found;
-    const int cx = centre.x(), cy = centre.y();
+    // One octant, mirrored eight ways: for each step across, the nearest place on the circle,
+    // where the pen lays its width along the radius. Steps are counted in half pixels from
+    // the pen's centre, which lies on a pixel for an odd width and between two for an even
+    // one; its pixels are then whole steps from there.
+    const auto [corner, radius, reach] = *found;
+    const int extra = pen_ - 1;
+    const int cx2 = 2 * corner.x() + extra, cy2 = 2 * corner.y() + extra; // the centre, doubled
     const double last = std::min(radius / std::sqrt(2.0) + 1.0, static_cast<double>(reach));
-    const auto lit = [&](int px, int py) {
-        if (inside(px, py))
-            plot(px, py);
+    const auto lay = [&](int across2, int along2, bool swapped) {
+        // across2: the step across, doubled; along2: the pen's first pixel along the radius,
+        // doubled. Both signs of each.
+        for (const int sa : {1, -1}) {
+            for (const int sb : {1, -1}) {
+                const int first = sb > 0 ? along2 : -along2 - 2 * extra;
+                const int a = (cx2 + sa * across2) / 2, b = (cy2 + first) / 2;
+                if (swapped)
+                    span((cx2 + first) / 2, (cy2 + sa * across2) / 2, false, plot);
+                else
+                    span(a, b, true, plot);
+            }
+        }
     };
-    for (int u = 0; u <= last; ++u) {
-        const double exact = std::sqrt(std::max(0.0, radius * radius - double(u) * u));
+    for (int u2 = extra % 2; u2 <= 2 * last; u2 += 2) {
+        const double u = u2 / 2.0;
+        const double exact = std::sqrt(std::max(0.0, radius * radius - u * u));
         if (exact < u - 1.0)
             break;
         const int v = exact > reach ? reach : static_cast<int>(std::lround(exact));
-        for (const auto &[a, b] : {std::pair{u, v}, std::pair{v, u}}) {
-            lit(cx + a, cy + b);
-            lit(cx - a, cy + b);
-            lit(cx + a, cy - b);
-            lit(cx - a, cy - b);
-        }
+        const int along2 = 2 * v - extra;
+        lay(u2, along2, false);
+        lay(u2, along2, true);
     }
 }
 

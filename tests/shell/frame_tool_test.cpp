@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(BadArguments, FrameToolRefuses,
                                            BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png"},
                                            BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg"},
                                            BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"},
-                                                        "missing/x.pdf"}));
+                                                        "missing/x.pdf"},
+                                           BadArguments{{"--tick", "5", "--scale", "0.5", "--out", "@x.png"}, "0.5"},
+                                           BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
+                                           BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
+                                           BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
+                                           BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
+                                           BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {

@@ -75,6 +75,15 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              options.window = true;
              return QString();
          }},
+        {{QStringLiteral("scale")}, QStringLiteral("Draw a PNG still at S times its size, 1 to %1.").arg(kMaxScale),
+         QStringLiteral("S"),
+         [&options](const QString &value) {
+             bool ok = false;
+             options.scale = value.toDouble(&ok);
+             if (!ok || !(options.scale >= 1.0 && options.scale <= kMaxScale))
+                 return QStringLiteral("--scale needs a number from 1 to %1, not '%2'").arg(kMaxScale).arg(value);
+             return QString();
+         }},
         {{QStringLiteral("calls")}, QStringLiteral("Print every line and circle drawn at the tick, one a line."), {},
          [&options](const QString &) {
              options.calls = true;
@@ -99,7 +108,10 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
 
 QString checkFrameOptions(const FrameOptions &options)
 {
-    if (!options.video.isEmpty() || !options.frames.isEmpty())
+    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
+    if (options.scale != 1.0 && (exporting || options.calls || options.format != StillFormat::Png))
+        return QStringLiteral("--scale sizes PNG stills only; vectors take any size as they are");
+    if (exporting || !options.frames.isEmpty())
         return checkExportOptions(options);
     if (options.surface || options.from >= 0 || options.to >= 0)
         return QStringLiteral("--surface, --from and --to go with --video or --frames");

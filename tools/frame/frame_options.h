@@ -16,6 +16,7 @@ struct FrameOptions {
     int tick = -1;    // -1: not given
     QString out;      // the still to write, unless listing calls
     StillFormat format = StillFormat::Png;
+    double scale = 1.0; // a PNG still's size, times its own: 1 to kMaxScale
     bool window = false;
     bool calls = false;
     // An export of ticks from..to instead of a still: a video file or a folder of PNGs.
@@ -25,6 +26,8 @@ struct FrameOptions {
     int from = -1;
     int to = -1;
 };
+
+inline constexpr double kMaxScale = 8.0;
 
 // The tool's options, each with its one line of help and how it is taken into `options`.
 std::vector<CommandOption> frameOptions(FrameOptions &options);

@@ -7,6 +7,7 @@
 #include "shell/program_folder.h"
 #include "surface/distinct_calls.h"
 #include "surface/figure_painter.h"
+#include "surface/raster_surface.h"
 #include "surface/recording_surface.h"
 #include "tools/frame/frame_options.h"
 #include "tools/frame/png_file.h"
@@ -48,6 +49,10 @@ int main(int argc, char *argv[])
 
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The still's scale is the offscreen screen's device pixel ratio, whatever the caller's
+    // environment says: the window then draws itself as it does on such a screen.
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale, 'g', 17));
     QApplication app(argc, argv);
     QString error;
 
@@ -113,7 +118,7 @@ int main(int argc, char *argv[])
             written = orvane::writeVectorStill(options.out, format, window.size(), title,
                                                [&window](QPainter &painter) { window.render(&painter); }, error);
         } else {
-            written = orvane::writeVectorStill(options.out, format, window.picture().surface().image().size(),
+            written = orvane::writeVectorStill(options.out, format, QSize(orvane::RasterSurface::kSide, orvane::RasterSurface::kSide),
                                                title, paint, error);
         }
         return written ? 0 : fail(error, orvane::kUsageStatus);

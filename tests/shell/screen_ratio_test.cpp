@@ -1,0 +1,60 @@
+#include "model/cycle.h"
+#include "support/recorders.h"
+#include "surface/raster_surface.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+// The figure of ticks 0 to `last` drawn in full at `ratio`.
+QImage figureAt(double ratio, int last)
+{
+    RasterSurface surface{PixelGrid(RasterSurface::kSide, ratio)};
+    Procedimientos model(surface);
+    model.load();
+    for (model.Contador = 0; model.Contador <= last; ++model.Contador)
+        model.Dibujar();
+    return surface.image();
+}
+
+class ScreenRatio : public WindowFixture {};
+
+TEST_F(ScreenRatio, AnotherRatioRedrawsTheFigureAtTheCurrentTickAndLeavesClockAndSoundAlone)
+{
+    window->Form_Load();
+    ticks(300);
+    const QStringList sounds = sound.names;
+    window->timer().start();
+
+    window->picture().followRatio(2.0);
+    EXPECT_EQ(window->modulo().Contador, 300);
+    EXPECT_EQ(sound.names, sounds);
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(window->picture().surface().image(), figureAt(2.0, 300));
+
+    // The clock goes on drawing at the new ratio, through the wrap.
+    ticks(60);
+    EXPECT_EQ(window->picture().surface().image(), figureAt(2.0, 360));
+    ticks(kCycleTicks - 360);
+    EXPECT_EQ(window->modulo().Contador, 0);
+    EXPECT_EQ(window->picture().surface().image(), figureAt(2.0, 0));
+
+    ticks(100);
+    window->picture().followRatio(1.0);
+    EXPECT_EQ(window->picture().surface().image(), figureAt(1.0, 100));
+    EXPECT_TRUE(fatals.isEmpty());
+}
+
+TEST_F(ScreenRatio, TheSameRatioKeepsTheSurfaceAsItIs)
+{
+    window->Form_Load();
+    ticks(40);
+    const QImage before = window->picture().surface().image();
+    const uchar *pixels = before.constBits();
+    window->picture().followRatio(1.0);
+    EXPECT_EQ(window->picture().surface().image().constBits(), pixels);
+}
+
+} // namespace
+} // namespace orvane::testing
