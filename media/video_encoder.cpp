@@ -290,27 +290,27 @@ struct VideoEncoder::Impl {
             choice.audioCodec, audioStream,
             [this, &source](AVCodecContext &c) {
                 c.sample_fmt = sampleFormatFor(*c.codec);
-                c.sample_rate = sampleRateFor(*c.codec, source.sampleRate);
-                av_channel_layout_default(&c.ch_layout, source.channels);
-                c.bit_rate = std::int64_t(choice.audioBitRatePerChannel) * source.channels;
+                c.sample_rate = sampleRateFor(*c.codec, source.format.sampleRate);
+                av_channel_layout_default(&c.ch_layout, source.format.channels);
+                c.bit_rate = std::int64_t(choice.audioBitRatePerChannel) * source.format.channels;
                 c.time_base = {1, c.sample_rate};
             },
             "");
         if (!audio)
             return false;
-        if (audio->sample_fmt != AV_SAMPLE_FMT_S16 || audio->sample_rate != source.sampleRate) {
+        if (audio->sample_fmt != AV_SAMPLE_FMT_S16 || audio->sample_rate != source.format.sampleRate) {
             AVChannelLayout layout;
-            av_channel_layout_default(&layout, source.channels);
+            av_channel_layout_default(&layout, source.format.channels);
             SwrContext *swr = nullptr;
             if (swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &layout,
-                                    AV_SAMPLE_FMT_S16, source.sampleRate, 0, nullptr) < 0 ||
+                                    AV_SAMPLE_FMT_S16, source.format.sampleRate, 0, nullptr) < 0 ||
                 swr_init(swr) < 0) {
                 swr_free(&swr);
                 return fail("cannot convert the sound to the codec's samples");
             }
             resampler.reset(swr);
         }
-        fifo.reset(av_audio_fifo_alloc(audio->sample_fmt, source.channels, 4096));
+        fifo.reset(av_audio_fifo_alloc(audio->sample_fmt, source.format.channels, 4096));
         sound.reset(av_frame_alloc());
         if (!fifo || !sound)
             return fail("out of memory");
@@ -346,6 +346,13 @@ struct VideoEncoder::Impl {
                 return fail("the encoder failed", code);
             if (packet->duration == 0 && &codec == video.get())
                 packet->duration = 1;
+            if (&codec == audio.get() && choice.format == VideoFormat::WebM) {
+                // Matroska readers take the codec's priming off every block's time, and this
+                // muxer does not add it on: unshifted, the first packet would fall before 0
+                // and move the pictures off their 189 ms grid.
+                packet->pts += codec.initial_padding;
+                packet->dts += codec.initial_padding;
+            }
             packet->stream_index = stream.index;
             av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
             if (const int written = av_interleaved_write_frame(muxer, packet.get()); written < 0)
@@ -437,10 +444,10 @@ struct VideoEncoder::Impl {
     void pull(std::int64_t frames)
     {
         const AudioSource &source = *settings.audio;
-        input.assign(std::size_t(frames) * source.channels, 0);
+        input.assign(std::size_t(frames) * source.format.channels, 0);
         std::size_t got = 0;
         while (!sourceEnded && got < std::size_t(frames)) {
-            const std::size_t n = source.read(input.data() + got * source.channels, std::size_t(frames) - got);
+            const std::size_t n = source.read(input.data() + got * source.format.channels, std::size_t(frames) - got);
             got += n;
             sourceEnded = n == 0;
         }
@@ -451,7 +458,7 @@ struct VideoEncoder::Impl {
     // from its start, so a track that skips some stays on the same sample grid.
     std::int64_t sourceSample(std::int64_t frame) const
     {
-        return sampleAt(settings.audio->skipFrames + frame, settings.frameMs, settings.audio->sampleRate);
+        return sampleAt(settings.audio->skipFrames + frame, settings.frameMs, settings.audio->format.sampleRate);
     }
 
     bool pullAudio()
@@ -499,8 +506,6 @@ struct VideoEncoder::Impl {
 
 std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string &path, Settings settings, std::string &reason)
 {
-    // Failures come back as reasons; FFmpeg's own messages would only repeat them.
-    av_log_set_level(AV_LOG_QUIET);
     auto impl = std::make_unique<Impl>(choiceFor(settings.format), std::move(settings), path);
     if (!impl->open()) {
         reason = impl->error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/audio_decoder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,12 +22,11 @@ enum class VideoFormat {
 std::optional<VideoFormat> videoFormatFor(const std::string &path);
 
 // The sound that goes with the pictures, pulled by the encoder as it needs it: interleaved
-// signed 16-bit samples at `sampleRate` with `channels` channels. `read` writes up to
-// `frames` frames and returns how many; 0 means the sound has ended, and the rest of the
-// track is silence. The track starts `skipFrames` pictures' length into the source.
+// signed 16-bit samples in `format`. `read` writes up to `frames` frames and returns how
+// many; 0 means the sound has ended, and the rest of the track is silence. The track starts
+// `skipFrames` pictures' length into the source.
 struct AudioSource {
-    int sampleRate = 0;
-    int channels = 0;
+    PcmFormat format;
     std::function<std::size_t(std::int16_t *out, std::size_t frames)> read;
     int skipFrames = 0;
 };

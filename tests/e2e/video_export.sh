@@ -59,7 +59,7 @@ note "streams, codecs, pixel formats, sizes"
 while read -r -u 3 format vcodec pixfmt width height acodec; do
     file="cycle.$format"
     got=$(probe "$file" stream=codec_type,codec_name | tr '\n' ' ')
-    [ "$got" = "$vcodec video " ] || fail "$file streams: $got"
+    [ "$got" = "$vcodec video $acodec audio " ] || fail "$file streams: $got"
     got=$(probe "$file" stream=pix_fmt,width,height,r_frame_rate,avg_frame_rate v:0 | tr '\n' ' ')
     [ "$got" = "$width $height $pixfmt 1000/189 1000/189 " ] || fail "$file video: $got"
     count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
@@ -68,7 +68,7 @@ while read -r -u 3 format vcodec pixfmt width height acodec; do
     ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$file" | sort -n |
         awk '{ if (($1 - (NR - 1) * 0.189) ^ 2 > 1e-12) { print "frame " NR - 1 " at " $1; exit 1 } }' ||
         fail "$file: frames off the 189 ms grid"
-    for kind in v; do
+    for kind in v a; do
         # The decoded length of each stream: the last frame's start plus its duration.
         length=$(ffmpeg -v error -i "$file" -map "0:$kind:0" -f null - -progress - | awk -F= '/^out_time_us/ { t = $2 } END { print t / 1e6 }')
         within "$length" "$LENGTH" 0.189 || fail "$file stream $kind lasts $length s"
@@ -78,7 +78,6 @@ mp4 h264 yuv420p 1000 768 aac
 webm vp9 yuv420p 1000 768 opus
 mkv ffv1 bgr0 1000 767 flac
 TABLE
-[ "$(probe cycle.mp4 format=duration)" = "$LENGTH"000 ] || fail "cycle.mp4 lasts $(probe cycle.mp4 format=duration)"
 # Fast start: the index before the media data.
 first=$(ffprobe -v trace cycle.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n1)
 [ "$first" = "type:'moov'" ] || fail "cycle.mp4 does not start with its index: $first"
@@ -112,6 +111,30 @@ for format in mp4 webm; do
     done
 done
 
+note "the lossless sound is the recording's samples"
+[ "$(ffmpeg -v error -i cycle.mkv -map 0:a -f s16le - | md5sum)" = "$(ffmpeg -v error -i "$WAV" -f s16le - | md5sum)" ] ||
+    fail "cycle.mkv's FLAC track is not the recording"
+
+note "the lossy sound follows the recording"
+# Loudness in 10 ms windows, in dB down to a floor of -60 (digital silence and a codec's
+# noise alike): the first note at 0 within 20 ms, and the envelopes agree.
+envelope() { # file
+    ffmpeg -v error -i "$1" -map 0:a -af "aresample=22050,aformat=channel_layouts=mono,asetnsamples=n=220:p=0,astats=metadata=1:reset=1,ametadata=print:key=lavfi.astats.Overall.RMS_level:file=-" -f null - |
+        awk -F= '/RMS_level/ { print ($2 == "-inf" || $2 < -60 ? -60 : $2) }'
+}
+envelope "$WAV" >wav.env
+for format in mp4 webm; do
+    envelope "cycle.$format" >"$format.env"
+    paste wav.env "$format.env" | awk -v f="$format" '
+        $1 > -40 && !b { b = NR } $2 > -40 && !a { a = NR }
+        NF == 2 { n++; sx += $1; sy += $2; sxx += $1 * $1; syy += $2 * $2; sxy += $1 * $2 }
+        END {
+            r = (n * sxy - sx * sy) / sqrt((n * sxx - sx * sx) * (n * syy - sy * sy))
+            if (a > 2 || b > a + 2 || b < a - 2) { print f ": first note in window " a ", the recording in " b; exit 1 }
+            if (r < 0.95) { print f ": loudness correlation " r; exit 1 }
+        }' || fail "cycle.$format's sound does not follow the recording"
+done
+
 note "--from/--to: frame 0 is tick A, the sound from A x 0.189 s"
 frame_tool --video part.mkv --from 300 --to 340
 [ "$STATUS" = 0 ] || fail "--from/--to: status $STATUS: $(cat err)"
@@ -119,6 +142,10 @@ frame_tool --video part.mkv --from 300 --to 340
 [ "$(pixels part.mkv 1000 767 0)" = "$(pixels w300.png 1000 767)" ] || fail "part.mkv frame 0 is not tick 300"
 count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 part.mkv)
 [ "$count" = 41 ] || fail "part.mkv has $count frames"
+# Ticks 300..341 start at samples 300 x 4167.45 and 341 x 4167.45 of the 22050 Hz recording.
+[ "$(ffmpeg -v error -i part.mkv -map 0:a -f s16le - | md5sum)" = \
+  "$(ffmpeg -v error -i "$WAV" -af atrim=start_sample=1250235:end_sample=1421100 -f s16le - | md5sum)" ] ||
+    fail "part.mkv's sound is not the recording from 56.7 s"
 frame_tool --video part.mp4 --surface --from 640
 got=$(probe part.mp4 stream=width,height v:0 | tr '\n' ' ')
 [ "$STATUS" = 0 ] && [ "$got" = "664 664 " ] || fail "--surface .mp4: status $STATUS, size $got"
@@ -174,12 +201,26 @@ echo old >bad/kept.webm
 nothing_beside bad "kept.webm plain "
 mkdir small
 if mount -t tmpfs -o size=1m tmpfs small 2>/dev/null; then
-    fault small/x.mkv 'no space' small ""
+    # In a subshell, so the file system goes again whatever the check finds.
+    full=0
+    (fault small/x.mkv 'no space' small "") || full=$?
     umount small
+    [ "$full" = 0 ] || exit 1
 else
     note "cannot mount a tmpfs here: the full disk is checked by the size limit only"
 fi
 frame_tool --video bad/kept.webm --from 640
 [ "$STATUS" = 0 ] && [ "$(probe bad/kept.webm stream=codec_name v:0)" = vp9 ] || fail "a successful export did not replace the file"
 
+note "a missing or broken recording: the video without sound, one warning, status 0"
+mkdir -p silent
+cp "$FRAME" silent/
+for recording in missing broken; do
+    [ "$recording" = broken ] && head -c 5000 /dev/urandom >silent/orvane.wav
+    STATUS=0
+    silent/orvane-frame --video "silent/$recording.mp4" --from 600 2>err || STATUS=$?
+    [ "$STATUS" = 0 ] || fail "$recording recording: status $STATUS: $(cat err)"
+    [ "$(wc -l <err)" = 1 ] && grep -q 'orvane.wav' err || fail "$recording recording said: $(cat err)"
+    [ "$(probe "silent/$recording.mp4" stream=codec_type | tr '\n' ' ')" = "video " ] || fail "$recording recording: streams $(probe "silent/$recording.mp4" stream=codec_type)"
+done
 note "all good"

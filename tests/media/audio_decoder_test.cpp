@@ -1,5 +1,7 @@
 #include "media/audio_decoder.h"
 
+#include "support/scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,31 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr double kTone = 440.0;
 
-// A folder of the test's own, removed with it.
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvane-decoder.XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(dir_); }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-
-private:
-    fs::path dir_;
-};
-
 void writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void run(const std::string &command)
-{
-    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
 }
 
 // Little- or big-endian fields of a RIFF (RIFX) file.

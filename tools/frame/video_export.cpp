@@ -1,5 +1,7 @@
 #include "tools/frame/video_export.h"
 
+#include "media/audio_decoder.h"
+#include "media/ffmpeg_log.h"
 #include "media/video_encoder.h"
 #include "model/cycle.h"
 #include "shell/principal.h"
@@ -24,6 +26,29 @@ int fail(const QString &message)
     return 1;
 }
 
+void warn(const QString &message)
+{
+    std::fprintf(stderr, "orvane-frame: warning: %s\n", qPrintable(message));
+}
+
+// The recording as the video's sound from the range's first tick, or nothing (with a
+// warning) when it cannot be read: the video is worth having without it.
+std::optional<media::AudioSource> recordingSound(const QString &recording, TickRange range,
+                                                 std::unique_ptr<media::AudioDecoder> &decoder)
+{
+    std::string reason;
+    decoder = media::AudioDecoder::open(recording.toStdString(), {}, reason);
+    if (!decoder) {
+        warn(QStringLiteral("the video has no sound: '%1': %2").arg(recording, QString::fromStdString(reason)));
+        return std::nullopt;
+    }
+    return media::AudioSource{
+        .format = decoder->output(),
+        .read = [d = decoder.get()](std::int16_t *out, std::size_t frames) { return d->read(out, frames); },
+        .skipFrames = range.from,
+    };
+}
+
 QSize pictureSize(Principal &window, bool surfaceOnly)
 {
     return surfaceOnly ? window.picture().surface().image().size() : window.size();
@@ -43,7 +68,7 @@ int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline
     return done ? 0 : fail(why());
 }
 
-int exportVideo(Principal &window, const ExportRequest &request)
+int exportVideo(Principal &window, const ExportRequest &request, const QString &recording)
 {
     const QSize size = pictureSize(window, request.surfaceOnly);
     media::VideoEncoder::Settings settings;
@@ -51,6 +76,8 @@ int exportVideo(Principal &window, const ExportRequest &request)
     settings.width = size.width();
     settings.height = size.height();
     settings.frameMs = kTickMilliseconds;
+    std::unique_ptr<media::AudioDecoder> decoder;
+    settings.audio = recordingSound(recording, request.range, decoder);
 
     const auto failure = [&request](const std::string &reason) {
         return QStringLiteral("cannot write '%1': %2").arg(request.video, QString::fromStdString(reason));
@@ -67,9 +94,12 @@ int exportVideo(Principal &window, const ExportRequest &request)
         progress.frameDone();
         return true;
     });
-    return run(
+    const int status = run(
         window, request, pipeline, progress, [&]() { return encoder->finish(); },
         [&]() { return failure(encoder->error()); });
+    if (status == 0 && decoder && !decoder->error().empty())
+        warn(QStringLiteral("the sound stops early: '%1': %2").arg(recording, QString::fromStdString(decoder->error())));
+    return status;
 }
 
 int exportPngs(Principal &window, const ExportRequest &request)
@@ -98,9 +128,10 @@ int exportPngs(Principal &window, const ExportRequest &request)
 
 } // namespace
 
-int exportTicks(Principal &window, const ExportRequest &request, const QString &)
+int exportTicks(Principal &window, const ExportRequest &request, const QString &recording)
 {
-    return request.video.isEmpty() ? exportPngs(window, request) : exportVideo(window, request);
+    media::silenceFfmpegLog();
+    return request.video.isEmpty() ? exportPngs(window, request) : exportVideo(window, request, recording);
 }
 
 } // namespace orvane

@@ -1,0 +1,258 @@
+// The encoder's files, read back with the ffprobe and ffmpeg commands: streams, sizes, exact
+// lengths, the lossless kind's pixels and samples, and nothing at the path until finished.
+
+#include "media/video_encoder.h"
+
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace orvane::media {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Odd on both sides, so the lossy kinds pad; frames of the presentation's length.
+constexpr int kWidth = 33;
+constexpr int kHeight = 21;
+constexpr int kFrameMs = 189;
+constexpr int kFrames = 6;
+constexpr PcmFormat kStereo{44100, 2};
+
+std::string output(const std::string &command)
+{
+    std::string text;
+    if (FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string probe(const std::string &path, const std::string &entries, const std::string &streams)
+{
+    return output("ffprobe -v error -select_streams " + streams + " -show_entries " + entries +
+                  " -of default=nw=1:nk=1 '" + path + "'");
+}
+
+// Pixel (x, y) of frame `frame`: distinct in every channel, 0xffRRGGBB.
+std::uint32_t pixelAt(int frame, int x, int y)
+{
+    return 0xff000000u | std::uint32_t((x * 7 + frame * 20) & 0xff) << 16 | std::uint32_t((y * 11) & 0xff) << 8 |
+           std::uint32_t((x * y + frame) & 0xff);
+}
+
+std::vector<std::uint32_t> picture(int frame)
+{
+    std::vector<std::uint32_t> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[y * kWidth + x] = pixelAt(frame, x, y);
+    return pixels;
+}
+
+// A stereo tone, a different one on each side, long enough for every case.
+std::vector<std::int16_t> tone()
+{
+    std::vector<std::int16_t> samples(std::size_t(kStereo.sampleRate) * 2 * kStereo.channels);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i)
+        for (int c = 0; c < 2; ++c)
+            samples[2 * i + c] = std::int16_t(
+                std::lround(12000 * std::sin(2 * std::numbers::pi * (440.0 + 220.0 * c) * double(i) / kStereo.sampleRate)));
+    return samples;
+}
+
+// The tone as a pull source from frame `from` of the samples.
+AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames = 0)
+{
+    auto position = std::make_shared<std::size_t>(0);
+    return {kStereo,
+            [&samples, position](std::int16_t *out, std::size_t frames) {
+                const std::size_t n = std::min(frames, samples.size() / 2 - *position);
+                std::copy_n(samples.begin() + std::ptrdiff_t(*position * 2), n * 2, out);
+                *position += n;
+                return n;
+            },
+            skipFrames};
+}
+
+std::unique_ptr<VideoEncoder> encoder(const std::string &path, std::optional<AudioSource> audio)
+{
+    std::string reason;
+    auto e = VideoEncoder::create(path, {*videoFormatFor(path), kWidth, kHeight, kFrameMs, std::move(audio)}, reason);
+    EXPECT_TRUE(e) << path << ": " << reason;
+    return e;
+}
+
+void encode(const std::string &path, std::optional<AudioSource> audio, int frames = kFrames)
+{
+    auto e = encoder(path, std::move(audio));
+    ASSERT_TRUE(e);
+    for (int f = 0; f < frames; ++f) {
+        const auto pixels = picture(f);
+        ASSERT_TRUE(e->writeFrame(reinterpret_cast<const std::uint8_t *>(pixels.data()), kWidth * 4)) << e->error();
+    }
+    ASSERT_TRUE(e->finish()) << e->error();
+}
+
+std::string bytes(const std::vector<std::int16_t> &samples, std::size_t from, std::size_t count)
+{
+    return std::string(reinterpret_cast<const char *>(samples.data() + from * 2), count * 2 * sizeof(std::int16_t));
+}
+
+struct Kind {
+    const char *extension;
+    const char *video;
+    const char *pixels;
+    const char *size; // "width\nheight\n"
+    const char *audio;
+};
+
+TEST(VideoEncoder, EachKindHasItsCodecsSizesAndLengths)
+{
+    const Kind kinds[] = {
+        {".mp4", "h264", "yuv420p", "34\n22\n", "aac"},
+        {".webm", "vp9", "yuv420p", "34\n22\n", "opus"},
+        {".mkv", "ffv1", "bgr0", "33\n21\n", "flac"},
+    };
+    const auto samples = tone();
+    Scratch scratch;
+    for (const Kind &kind : kinds) {
+        const std::string path = scratch.path(std::string("v") + kind.extension);
+        encode(path, toneSource(samples));
+        EXPECT_EQ(probe(path, "stream=codec_name,pix_fmt", "v"), std::string(kind.video) + "\n" + kind.pixels + "\n");
+        EXPECT_EQ(probe(path, "stream=width,height", "v"), kind.size) << path;
+        EXPECT_EQ(probe(path, "stream=codec_name,channels", "a"), std::string(kind.audio) + "\n2\n");
+        EXPECT_EQ(output("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                         path + "'"),
+                  std::to_string(kFrames) + "\n");
+        EXPECT_EQ(probe(path, "stream=avg_frame_rate", "v"), "1000/189\n");
+        // The decoded sound lasts the pictures' 1.134 s, give or take the padding of the
+        // codec's last packet, which a reader may keep (AAC: up to 1024 samples).
+        const std::string pcm = output("ffmpeg -v error -i '" + path + "' -map 0:a -ar 44100 -f s16le -");
+        const double seconds = double(pcm.size()) / (2 * sizeof(std::int16_t)) / kStereo.sampleRate;
+        EXPECT_NEAR(seconds, kFrames * kFrameMs / 1000.0, 1024.0 / kStereo.sampleRate) << path;
+    }
+}
+
+TEST(VideoEncoder, LosslessKeepsEveryPixelAndSample)
+{
+    const auto samples = tone();
+    Scratch scratch;
+    // Two frames in: the track starts at sample 2 x 189 ms x 44.1 kHz = 16669.8, rounded.
+    encode(scratch.path("v.mkv"), toneSource(samples, 2));
+    std::string expected;
+    for (int f = 0; f < kFrames; ++f) {
+        for (std::uint32_t p : picture(f)) {
+            expected += char(p >> 16);
+            expected += char(p >> 8);
+            expected += char(p);
+        }
+    }
+    EXPECT_TRUE(output("ffmpeg -v error -i '" + scratch.path("v.mkv") + "' -f rawvideo -pix_fmt rgb24 -") == expected);
+    // From there to 8 x 189 ms = 66679.2 samples: 50009 of them.
+    EXPECT_TRUE(output("ffmpeg -v error -i '" + scratch.path("v.mkv") + "' -map 0:a -f s16le -") ==
+                bytes(samples, 16670, 66679 - 16670));
+}
+
+TEST(VideoEncoder, SoundThatEndsEarlyGoesOnAsSilence)
+{
+    const std::vector<std::int16_t> samples(1000 * 2, 5000); // 23 ms
+    Scratch scratch;
+    encode(scratch.path("v.mkv"), toneSource(samples));
+    const std::string pcm = output("ffmpeg -v error -i '" + scratch.path("v.mkv") + "' -map 0:a -f s16le -");
+    ASSERT_EQ(pcm.size(), std::size_t(50009) * 4); // 6 x 189 ms x 44.1 kHz = 50009.4
+    EXPECT_EQ(pcm.substr(0, 4000), bytes(samples, 0, 1000));
+    EXPECT_EQ(pcm.find_first_not_of('\0', 4000), std::string::npos);
+}
+
+TEST(VideoEncoder, EvenSizesRepeatTheLastColumnAndRow)
+{
+    Scratch scratch;
+    encode(scratch.path("v.mp4"), std::nullopt, 1);
+    const std::string rgb = output("ffmpeg -v error -i '" + scratch.path("v.mp4") + "' -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(rgb.size(), std::size_t(34 * 22 * 3));
+    const auto at = [&rgb](int x, int y, int c) { return int(std::uint8_t(rgb[(y * 34 + x) * 3 + c])); };
+    // Lossy, so near: the padding is a copy of its neighbour, not black.
+    for (int c = 0; c < 3; ++c) {
+        for (int x = 0; x < 33; x += 4)
+            EXPECT_NEAR(at(x, 21, c), at(x, 20, c), 24) << "x " << x << " channel " << c;
+        for (int y = 0; y < 21; y += 4)
+            EXPECT_NEAR(at(33, y, c), at(32, y, c), 24) << "y " << y << " channel " << c;
+    }
+}
+
+std::vector<std::string> listing(const Scratch &scratch)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(scratch.dir()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(VideoEncoder, TheFileAppearsWholeOnlyWhenFinished)
+{
+    Scratch scratch;
+    const std::string path = scratch.path("v.mkv");
+    std::ofstream(path) << "old";
+    {
+        auto e = encoder(path, std::nullopt);
+        ASSERT_TRUE(e);
+        const auto pixels = picture(0);
+        ASSERT_TRUE(e->writeFrame(reinterpret_cast<const std::uint8_t *>(pixels.data()), kWidth * 4));
+        const auto during = listing(scratch);
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_EQ(during[0], "v.mkv");
+        EXPECT_EQ(contents(path), "old");
+        // Given up: the old file stays, the temporary goes.
+    }
+    EXPECT_EQ(listing(scratch), std::vector<std::string>{"v.mkv"});
+    EXPECT_EQ(contents(path), "old");
+    encode(path, std::nullopt, 1);
+    EXPECT_EQ(listing(scratch), std::vector<std::string>{"v.mkv"});
+    EXPECT_EQ(probe(path, "stream=codec_name", "v"), "ffv1\n");
+}
+
+TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
+{
+    Scratch scratch;
+    std::string reason;
+    EXPECT_FALSE(VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}},
+                                      reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_TRUE(listing(scratch).empty());
+}
+
+TEST(VideoEncoder, TheKindFollowsTheExtension)
+{
+    EXPECT_EQ(videoFormatFor("a/b.mp4"), VideoFormat::Mp4);
+    EXPECT_EQ(videoFormatFor("b.webm"), VideoFormat::WebM);
+    EXPECT_EQ(videoFormatFor("b.mkv"), VideoFormat::Matroska);
+    EXPECT_EQ(videoFormatFor("b.avi"), std::nullopt);
+    EXPECT_EQ(videoFormatFor(".mp4x"), std::nullopt);
+    EXPECT_EQ(videoFormatFor("mp4"), std::nullopt);
+}
+
+} // namespace
+} // namespace orvane::media
