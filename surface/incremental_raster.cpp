@@ -81,19 +81,21 @@ const std::vector<QRect> &IncrementalRaster::present()
             ++shared;
         dropFigure();
         const Calls figure = calls.last(shared);
-        draw<Layer::Under>(calls.first(calls.size() - shared));
-        draw<Layer::Over>(figure);
+        if (cleared) {
+            draw<Layer::Under>(calls.first(calls.size() - shared));
+            draw<Layer::Over>(figure);
+        } else {
+            // The image already holds what these calls leave, from the previous tick: only
+            // the figure needs them, and the calls before them go under it.
+            draw<Layer::Figure>(figure);
+            draw<Layer::Under>(calls.first(calls.size() - shared));
+        }
         figure_.assign(figure.begin(), figure.end());
     }
     previous_.assign(calls.begin(), calls.end());
     pending_.reset();
 
-    if (cleared)
-        changed_.push_back(grid_.rect());
-    else
-        collectChanged();
-    for (const Touch &touch : touches_)
-        cells_[static_cast<std::size_t>(touch.y) * grid_.side() + touch.x] &= ~kTouched;
+    collectChanged(cleared);
     return changed_;
 }
 
@@ -110,10 +112,13 @@ std::optional<std::size_t> IncrementalRaster::findFigure(Calls calls) const
 
 void IncrementalRaster::dropFigure()
 {
-    // Before any drawing of the present, so no pixel is marked touched yet.
-    if (figureDrawn_)
+    // A new generation leaves every cell of the old one out of the figure. Only when the
+    // generations run out are the cells wiped, before any drawing of the present, so that no
+    // pixel is marked touched yet.
+    if (++figureGeneration_ > kLastGeneration) {
         std::fill(cells_.begin(), cells_.end(), 0);
-    figureDrawn_ = false;
+        figureGeneration_ = 1;
+    }
     figure_.clear();
 }
 
@@ -123,44 +128,68 @@ template <IncrementalRaster::Layer layer> void IncrementalRaster::draw(Calls cal
     QRgb *const pixels = reinterpret_cast<QRgb *>(image_.bits());
     const int stride = image_.bytesPerLine() / static_cast<int>(sizeof(QRgb));
     const int side = grid_.side();
-    if (layer == Layer::Over && !calls.empty())
-        figureDrawn_ = true;
     for (const SurfaceCall &call : calls) {
-        const QRgb rgb = RasterSurface::toRgb(call.colour);
-        const auto plot = [&](int x, int y) {
-            std::uint32_t &cell = cells_[static_cast<std::size_t>(y) * side + x];
-            QRgb &pixel = pixels[y * stride + x];
-            if (!(cell & kTouched))
-                touches_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), pixel});
-            if (layer == Layer::Over)
-                cell = (rgb & kColour) | kInFigure;
-            pixel = cell & kInFigure ? (cell & kColour) | 0xFF000000u : rgb;
-            cell |= kTouched;
-        };
+        // The pixels first, then their cells and image words fetched ahead of their turn:
+        // an outline's pixels lie on different rows, far apart in memory.
+        lit_.clear();
+        const auto collect = [this](int x, int y) { lit_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}); };
         switch (call.kind) {
         case SurfaceCall::Kind::Line:
-            grid_.line(call.v[0], call.v[1], call.v[2], call.v[3], plot);
+            grid_.line(call.v[0], call.v[1], call.v[2], call.v[3], collect);
             break;
         case SurfaceCall::Kind::Circle:
-            grid_.circle(call.v[0], call.v[1], call.v[2], plot);
+            grid_.circle(call.v[0], call.v[1], call.v[2], collect);
             break;
         case SurfaceCall::Kind::Clear: // applied before any drawing
             break;
+        }
+        const QRgb rgb = RasterSurface::toRgb(call.colour);
+        const std::uint32_t inFigure = (figureGeneration_ << kGenerationShift) | (rgb & kColour);
+        for (std::size_t i = 0; i < lit_.size(); ++i) {
+            if (i + kAhead < lit_.size()) {
+                const Point ahead = lit_[i + kAhead];
+                __builtin_prefetch(&cells_[static_cast<std::size_t>(ahead.y) * side + ahead.x], 1);
+                if (layer != Layer::Figure)
+                    __builtin_prefetch(&pixels[ahead.y * stride + ahead.x], 1);
+            }
+            const auto [x, y] = lit_[i];
+            std::uint32_t &cell = cells_[static_cast<std::size_t>(y) * side + x];
+            if (layer == Layer::Figure) {
+                cell = (cell & kTouched) | inFigure;
+                continue;
+            }
+            QRgb &pixel = pixels[y * stride + x];
+            if (!(cell & kTouched))
+                touches_.push_back({x, y, pixel});
+            if (layer == Layer::Over)
+                cell = inFigure;
+            pixel = cell >> kGenerationShift == figureGeneration_ ? (cell & kColour) | 0xFF000000u : rgb;
+            cell |= kTouched;
         }
         callTouches_.push_back(touches_.size());
     }
 }
 
-void IncrementalRaster::collectChanged()
+void IncrementalRaster::collectChanged(bool cleared)
 {
+    // The pass that finds what changed also leaves every pixel untouched for the next present.
     const QRgb *const pixels = reinterpret_cast<const QRgb *>(image_.constBits());
     const int stride = image_.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    const int side = grid_.side();
+    if (cleared)
+        changed_.push_back(grid_.rect());
     std::size_t begin = 0;
     for (const std::size_t end : callTouches_) {
         int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAhead < touches_.size()) {
+                const Touch &ahead = touches_[i + kAhead];
+                __builtin_prefetch(&cells_[static_cast<std::size_t>(ahead.y) * side + ahead.x], 1);
+                __builtin_prefetch(&pixels[ahead.y * stride + ahead.x]);
+            }
             const Touch &touch = touches_[i];
-            if (pixels[touch.y * stride + touch.x] == touch.before)
+            cells_[static_cast<std::size_t>(touch.y) * side + touch.x] &= ~kTouched;
+            if (cleared || pixels[touch.y * stride + touch.x] == touch.before)
                 continue;
             left = std::min<int>(left, touch.x);
             right = std::max<int>(right, touch.x);

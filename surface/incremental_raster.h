@@ -45,12 +45,13 @@ public:
 
 private:
     using Calls = std::span<const SurfaceCall>;
-    enum class Layer { Under, Over };
+    // Under the figure, over it and joining it, or into the figure alone.
+    enum class Layer { Under, Over, Figure };
 
     std::optional<std::size_t> findFigure(Calls calls) const;
     void dropFigure();
     template <Layer layer> void draw(Calls calls);
-    void collectChanged();
+    void collectChanged(bool cleared);
 
     PixelGrid grid_;
     QImage image_;
@@ -58,11 +59,21 @@ private:
     std::vector<SurfaceCall> previous_; // the last present's, after its last clear
     std::vector<SurfaceCall> figure_;   // the run of calls the cached figure holds
 
-    // A word per image pixel, row by row: the cached figure's final colour where it has one,
-    // and whether this present touched the pixel.
-    static constexpr std::uint32_t kColour = 0x00FFFFFF, kInFigure = 0x01000000, kTouched = 0x02000000;
+    // A word per image pixel, row by row: the colour the cached figure leaves there and the
+    // figure's generation, where the current generation has one; and whether this present
+    // touched the pixel.
+    static constexpr std::uint32_t kColour = 0x00FFFFFF, kTouched = 0x01000000;
+    static constexpr int kGenerationShift = 25;
+    static constexpr std::uint32_t kLastGeneration = 0x7F;
     std::vector<std::uint32_t> cells_;
-    bool figureDrawn_ = false;
+    std::uint32_t figureGeneration_ = 1;
+
+    struct Point {
+        std::int16_t x, y;
+    };
+    std::vector<Point> lit_; // the pixels of the call being drawn
+    // How many pixels ahead the cells and image words are fetched.
+    static constexpr std::size_t kAhead = 16;
 
     struct Touch {
         std::int16_t x, y;

@@ -37,10 +37,13 @@ protected:
     std::vector<QPoint> differing() const
     {
         std::vector<QPoint> points;
-        for (int y = 0; y < before.height(); ++y)
+        for (int y = 0; y < before.height(); ++y) {
+            const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+            const auto *is = reinterpret_cast<const QRgb *>(incremental.image().constScanLine(y));
             for (int x = 0; x < before.width(); ++x)
-                if (before.pixel(x, y) != incremental.image().pixel(x, y))
+                if (was[x] != is[x])
                     points.emplace_back(x, y);
+        }
         return points;
     }
     // Whether the changes reported hold every pixel that changed.
@@ -142,13 +145,14 @@ TEST_F(Incremental, AClearDropsTheFigureAndChangesTheWholeSurface)
 
 // Ticks made of a few marks before a figure that now and then grows, changes a colour,
 // loses a call or is cleared: the image equals the full redraw after every tick, and the
-// changes reported cover every pixel that changed and nothing that did not.
+// changes reported cover every pixel that changed and nothing that did not. The figure is
+// dropped and made again more often than the cells count generations.
 TEST_F(Incremental, AgreesWithTheFullRedrawOverArbitraryTicks)
 {
     std::mt19937 random(652);
     std::vector<std::array<float, 3>> circles = {{326, 1.5f, 326}};
     std::vector<std::int32_t> colours = {kGreen};
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const int what = std::uniform_int_distribution(0, 9)(random);
         if (what == 0) {
             circles.push_back({float(std::uniform_int_distribution(0, 652)(random)),
