@@ -3,11 +3,16 @@
 #include "assets/generator/asset_error.h"
 #include "assets/generator/model_figures.h"
 #include "model/cycle.h"
+#include "model/procedimientos.h"
+#include "surface/distinct_calls.h"
+#include "surface/figure_painter.h"
+#include "surface/raster_surface.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QSvgGenerator>
 
 #include <cmath>
 #include <numbers>
@@ -72,6 +77,32 @@ QByteArray appIconPng(int size)
     if (!icon.save(&buffer, "png"))
         throw AssetError(QStringLiteral("PNG encoding failed"));
     return png;
+}
+
+QByteArray appIconSvg()
+{
+    // The complete figure again, as vectors: every distinct call of a cycle, in order.
+    DistinctCallsSurface figure;
+    Procedimientos model(figure);
+    model.load();
+    for (int tick = 0; tick <= kLastTick; ++tick) {
+        model.Contador = static_cast<std::int16_t>(tick);
+        model.Dibujar();
+    }
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(RasterSurface::kSide, RasterSurface::kSide));
+    generator.setViewBox(QRect(0, 0, RasterSurface::kSide, RasterSurface::kSide));
+    generator.setTitle(QStringLiteral("orvane"));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        throw AssetError(QStringLiteral("SVG writing failed"));
+    paintFigure(painter, figure.calls());
+    painter.end();
+    return svg;
 }
 
 } // namespace orvane::assets

@@ -53,6 +53,8 @@ QByteArray makeAsset(const QString &name)
         if (name == QLatin1String(file.name))
             return file.make();
     }
+    if (name == QLatin1String("hicolor/scalable/apps/orvane.svg"))
+        return appIconSvg();
     static const QRegularExpression icon(QStringLiteral("^hicolor/(\\d+)x\\1/apps/orvane\\.png$"));
     const QRegularExpressionMatch match = icon.match(name);
     if (match.hasMatch()) {

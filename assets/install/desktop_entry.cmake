@@ -18,4 +18,6 @@ Exec=\"${exec}\"
 Icon=orvane
 Terminal=false
 Categories=AudioVideo;Audio;Music;
+Keywords=tempo;music;geometry;polygon;animation;Velunara;
+Keywords[es]=tempo;música;geometría;polígono;animación;Velunara;
 ")

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -37,23 +38,29 @@ const int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Icon, testing::ValuesIn(kSizes));
 
-// No size is made that the test above does not look at.
+// No size is made that the test above does not look at, beside the scalable icon.
 TEST(Icons, TheBuildMakesTheseSizesAndNoOthers)
 {
     std::vector<int> made;
     const QDir theme(builtPath(QStringLiteral("assets/icons/hicolor")));
-    for (const QString &folder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        made.push_back(folder.section(QLatin1Char('x'), 0, 0).toInt());
+    for (const QString &folder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder != QLatin1String("scalable"))
+            made.push_back(folder.section(QLatin1Char('x'), 0, 0).toInt());
+    }
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, std::vector<int>(std::begin(kSizes), std::end(kSizes)));
 }
 
 // The icon is the figure at the last tick: the surface's blue ground, with the heptagon
-// group, which only that late part of the cycle draws, in its pen colour (56, 135, 206).
-TEST(IconFigure, ShowsTheCompleteFigure)
+// group, which only that late part of the cycle draws, in its pen colour (56, 135, 206); the
+// 512-pixel picture, and the scalable one drawn at its own size.
+class IconFigure : public testing::TestWithParam<const char *> {};
+
+TEST_P(IconFigure, ShowsTheCompleteFigure)
 {
-    const QImage icon(iconPath(512), "png");
-    ASSERT_FALSE(icon.isNull());
+    QImageReader reader(builtPath(QString::fromLatin1(GetParam())));
+    const QImage icon = reader.read();
+    ASSERT_FALSE(icon.isNull()) << GetParam() << ": " << qPrintable(reader.errorString());
     int ground = 0;
     int heptagon = 0;
     for (int y = 0; y < icon.height(); ++y) {
@@ -64,9 +71,13 @@ TEST(IconFigure, ShowsTheCompleteFigure)
         }
     }
     const int pixels = icon.width() * icon.height();
-    EXPECT_GT(ground, pixels / 3);
-    EXPECT_GT(heptagon, 200);
+    EXPECT_GT(ground, pixels / 3) << GetParam();
+    EXPECT_GT(heptagon, 200) << GetParam();
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IconFigure,
+                         testing::Values("assets/icons/hicolor/512x512/apps/orvane.png",
+                                         "assets/icons/hicolor/scalable/apps/orvane.svg"));
 
 // At 16, 24 and 32 pixels the complete figure would blur into a dark square; there the icon
 // is its outline in strong strokes: bright lines over a good share of the surface's blue.

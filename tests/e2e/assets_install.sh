@@ -19,7 +19,7 @@ for file in "${PROGRAM_FILES[@]}"; do
 done
 [ -x "$PREFIX/bin/orvane" ] || fail "no launcher in $PREFIX/bin"
 
-ENTRY="$PREFIX/share/applications/orvane.desktop"
+ENTRY="$PREFIX/share/applications/org.example.orvane.desktop"
 [ -f "$ENTRY" ] || fail "no desktop entry"
 grep -qx 'Type=Application' "$ENTRY" || fail "the desktop entry is not an application"
 grep -qx 'Icon=orvane' "$ENTRY" || fail "the desktop entry names no icon"

@@ -1,0 +1,20 @@
+# cmake -DOUTPUT=FILE -P packaging/debian_changelog.cmake: debian/changelog from CHANGELOG.md,
+# one entry per release, its items as they are wrapped there.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+orvane_read_changelog(${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md release)
+set(maintainer "orvane maintainers <maintainers@example.org>")
+set(text)
+foreach(version IN LISTS release_VERSIONS)
+    execute_process(COMMAND date -R -u -d "${release_${version}_DATE} 12:00"
+        OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(APPEND text "orvane (${version}) unstable; urgency=medium\n\n")
+    foreach(i RANGE 1 ${release_${version}_COUNT})
+        string(REPLACE "\n" "\n    " item "${release_${version}_ITEM_${i}}")
+        string(REPLACE "`" "" item "${item}")
+        string(APPEND text "  * ${item}\n")
+    endforeach()
+    string(APPEND text "\n -- ${maintainer}  ${date}\n\n")
+endforeach()
+string(STRIP "${text}" text)
+file(WRITE ${OUTPUT} "${text}\n")
