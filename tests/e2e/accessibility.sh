@@ -66,9 +66,5 @@ for size in 16 24 32; do
     grep -q "Icon ($size x $size)" "$WORK/icon" || failures+=("the window sets no $size x $size icon")
 done
 
-kill "$PROGRAM_PID"
-if [ ${#failures[@]} -gt 0 ]; then
-    printf 'FAIL: %s\n' "${failures[@]}" >&2
-    exit 1
-fi
-note "ok"
+stop_program
+conclude

@@ -34,17 +34,14 @@ note "installed under '$PREFIX'"
 start_xvfb
 start_wm
 start_pulse
-parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &
-recorder=$!
-track "$recorder"
+start_hearing
 # Started from another folder, as a menu would start it.
 cd /
 start_program "$PREFIX/bin/orvane"
 cd - >/dev/null
 window=$(wait_for_window)
 sleep 3
-kill "$recorder"
-wait "$recorder" 2>/dev/null || true
+stop_hearing
 screenshot "$WORK/shot.png"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the installed program ended by itself"
 
@@ -68,10 +65,10 @@ for frame in "40 portada.jpg pintura.jpg" "408 pintura.jpg portada.jpg"; do
 done
 
 # The recording, heard on the null sink, about as loud as its own first seconds.
-heard=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/heard.raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')
+measure_heard
 own=$(sox "$FOLDER/orvane.wav" -n trim 0 3 stat 2>&1 | awk '/RMS +amplitude/{print $3}')
-note "heard RMS $heard; the recording's first seconds have $own"
-awk -v h="$heard" -v o="$own" 'BEGIN{exit !(h > o / 4 && h < o * 4)}' || fail "the recording was not heard"
+note "heard RMS $HEARD_RMS; the recording's first seconds have $own"
+awk -v h="$HEARD_RMS" -v o="$own" 'BEGIN{exit !(h > o / 4 && h < o * 4)}' || fail "the recording was not heard"
 
 xdotool mousemove --window "$window" 44 192 click 1
 wait_exit "$PROGRAM_PID" 2

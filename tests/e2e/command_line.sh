@@ -95,10 +95,5 @@ start_program "$ORVANE_BUILD/orvane"
 wait_for_window >/dev/null
 sleep 0.3
 grep -q MapNotify "$WORK/xev.log" || failures+=("the window watch did not see the program's window mapped")
-kill "$PROGRAM_PID"
-
-if [ ${#failures[@]} -gt 0 ]; then
-    printf 'FAIL: %s\n' "${failures[@]}" >&2
-    exit 1
-fi
-note "ok"
+stop_program
+conclude

@@ -8,24 +8,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool xwininfo dbus-daemon gdbus
 
-# Every accessible name in the newest application's tree, one per line, as plain text.
+# Every accessible name in the newest application's tree, one per line.
 accessible_texts() {
-    local app
-    app=$(a11y --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
-        --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null | grep -o "':[0-9.]*'" | tail -n1 | tr -d "'") || true
-    [ -n "$app" ] && walk_accessible "$app" /org/a11y/atspi/accessible/root 0
-}
-
-walk_accessible() {
-    local app=$1 node=$2 depth=$3 child
-    a11y --dest "$app" --object-path "$node" --method org.freedesktop.DBus.Properties.Get \
-        org.a11y.atspi.Accessible Name 2>/dev/null |
-        sed -E "s/^\(<['\"]//; s/['\"]>,\)$//; s/\\\\(.)/\\1/g" || true
-    [ "$depth" -lt 5 ] || return 0
-    for child in $(a11y --dest "$app" --object-path "$node" --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null |
-        grep -o "/org/a11y/atspi/accessible/[0-9a-z]*"); do
-        walk_accessible "$app" "$child" $((depth + 1))
-    done
+    accessible_tree | cut -f2
 }
 
 # The accessible texts holding every given text; fails when there is none.

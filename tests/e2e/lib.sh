@@ -25,6 +25,16 @@ fail() {
     exit 1
 }
 
+# Fails the check with every problem gathered in the array named failures, one a line;
+# passes it when there is none.
+conclude() {
+    if [ ${#failures[@]} -gt 0 ]; then
+        printf 'FAIL: %s\n' "${failures[@]}" >&2
+        exit 1
+    fi
+    note "ok"
+}
+
 note() {
     echo "-- $*"
 }
@@ -111,6 +121,31 @@ start_pulse() {
     wait_until 5 quiet pactl info || fail "PulseAudio did not start"
 }
 
+# Records what the null sink plays, mono at 44.1 kHz, until stop_hearing.
+start_hearing() {
+    parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &
+    HEARING_PID=$!
+    track "$HEARING_PID"
+}
+
+stop_hearing() {
+    kill "$HEARING_PID"
+    wait "$HEARING_PID" 2>/dev/null || true
+}
+
+# What was heard: sets HEARD_RMS (0 to 1) and HEARD_FREQUENCY (Hz, sox's rough estimate).
+measure_heard() {
+    local stats
+    stats=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/heard.raw" -n stat 2>&1)
+    HEARD_RMS=$(awk '/RMS +amplitude/{print $3}' <<<"$stats")
+    HEARD_FREQUENCY=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
+}
+
+# A six-second sine tone of $2 Hz as a 16-bit mono WAV file $1.
+write_tone() {
+    sox -n -r 44100 -c 1 -b 16 "$1" synth 6 sine "$2" vol 0.5
+}
+
 # Copies the program and whatever of its files the build made into folder $1.
 copy_program() {
     local folder=$1 file
@@ -134,6 +169,21 @@ window_id() {
     local ids
     ids=$(xdotool search --onlyvisible --name '^orvane$' 2>/dev/null || true)
     [ -n "$ids" ] && echo "${ids%%$'\n'*}"
+}
+
+# Ends the program started last and waits until it is gone, with its window.
+stop_program() {
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait_until 5 ended "$PROGRAM_PID" || fail "process $PROGRAM_PID still running 5 s after it was told to end"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+}
+
+# Minimises window $1, then shows and activates it again, as a user does from the taskbar.
+minimise_and_restore() {
+    xdotool windowminimize --sync "$1"
+    sleep 1
+    xdotool windowmap --sync "$1"
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
 }
 
 # Waits for the program's window to be mapped; prints its id.

@@ -7,24 +7,19 @@ start_xvfb
 start_pulse
 copy_program "$WORK/program"
 # A test tone in the recording's place.
-sox -n -r 44100 -c 1 -b 16 "$WORK/program/orvane.wav" synth 6 sine 440 vol 0.5
+write_tone "$WORK/program/orvane.wav" 440
 
-parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &
-recorder=$!
-track "$recorder"
+start_hearing
 start_program "$WORK/program/orvane"
 wait_for_window >/dev/null
 sleep 4
-kill "$recorder"
-wait "$recorder" 2>/dev/null || true
+stop_hearing
 
-stats=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/heard.raw" -n stat 2>&1)
-rms=$(awk '/RMS +amplitude/{print $3}' <<<"$stats")
-frequency=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
-note "heard RMS $rms at about $frequency Hz"
-awk -v r="$rms" 'BEGIN{exit !(r > 0.05)}' || fail "the recording was not heard (RMS $rms)"
-awk -v f="$frequency" 'BEGIN{exit !(f > 420 && f < 460)}' || fail "heard $frequency Hz, not the 440 Hz tone"
-kill "$PROGRAM_PID"
+measure_heard
+note "heard RMS $HEARD_RMS at about $HEARD_FREQUENCY Hz"
+awk -v r="$HEARD_RMS" 'BEGIN{exit !(r > 0.05)}' || fail "the recording was not heard (RMS $HEARD_RMS)"
+awk -v f="$HEARD_FREQUENCY" 'BEGIN{exit !(f > 420 && f < 460)}' || fail "heard $HEARD_FREQUENCY Hz, not the 440 Hz tone"
+stop_program
 
 # No sound server at all: the clock still runs and the background still turns red.
 export PULSE_SERVER="unix:$WORK/no-such-server"

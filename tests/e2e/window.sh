@@ -45,10 +45,7 @@ shot=$WORK/shot1.png
 
 # The black mark at x = 0 was drawn once, at tick 0; it must survive being minimised.
 [ "$(pixel "$shot" $((x + 90)) $((y + 34 + 100)))" = 000000 ] || fail "the tick-0 mark is not on the surface"
-xdotool windowminimize --sync "$window"
-sleep 1
-xdotool windowmap --sync "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+minimise_and_restore "$window"
 sleep 1
 shot=$WORK/restored.png
 screenshot "$shot"

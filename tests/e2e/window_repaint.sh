@@ -61,20 +61,13 @@ convert -size 500x400 xc:green "$WORK/cover.png"
 display -title cover -geometry +300+350 "$WORK/cover.png" &
 cover=$!
 track "$cover"
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^cover$' >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^cover$' >/dev/null 2>&1 || fail "the covering window did not appear"
+wait_until 5 quiet xdotool search --onlyvisible --name '^cover$' || fail "the covering window did not appear"
 sleep 1
 kill "$cover"
 sleep 0.5
 shows_a_whole_tick "uncovered"
 
-xdotool windowminimize --sync "$window"
-sleep 1
-xdotool windowmap --sync "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+minimise_and_restore "$window"
 sleep 0.5
 shows_a_whole_tick "shown again"
 
