@@ -14,8 +14,8 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,8 +27,9 @@ namespace {
 //
 // H.264: preset "fast" with CRF 18 and the animation tuning. The pictures are flat colour
 // with 1-pixel lines, which the animation tuning (more reference frames, lighter deblocking)
-// keeps sharp; CRF 18 is close to transparent; slower presets shrink a file that is already
-// small (the surface changes a little each tick) by a few per cent for twice the time.
+// keeps sharp; CRF 18 is close to transparent. The file is small anyway (the surface
+// changes a little each tick): "medium" and "slow" shrink it by about 2 % for 30 % and 80 %
+// more time.
 // VP9: constant quality 32 at realtime speed 5 with row multithreading. A frame 1000 pixels
 // wide takes only two tile columns, so libvpx's "good" mode keeps about two cores busy and
 // runs near three times real time; realtime speed 5 is four times faster for a file about
