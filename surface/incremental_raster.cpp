@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <new>
 
 namespace orvane {
 
@@ -29,8 +31,13 @@ void addChanged(std::vector<QRect> &rects, QRect rect)
 IncrementalRaster::IncrementalRaster(PixelGrid grid)
     : grid_(grid)
     , image_(grid.side(), grid.side(), QImage::Format_RGB32)
-    , cells_(static_cast<std::size_t>(grid.side()) * grid.side())
+    , cellCount_(static_cast<std::size_t>(grid.side()) * grid.side())
+    // Zeroed by the system page by page as the cells are first written, so a new surface
+    // costs nothing until its figure is built.
+    , cells_(static_cast<std::uint32_t *>(std::calloc(cellCount_, sizeof(std::uint32_t))))
 {
+    if (!cells_)
+        throw std::bad_alloc();
     image_.fill(RasterSurface::toColor(kSurfaceBackground));
 }
 
@@ -62,6 +69,8 @@ const std::vector<QRect> &IncrementalRaster::present()
     const auto isClear = [](const SurfaceCall &call) { return call.kind == SurfaceCall::Kind::Clear; };
     const auto lastClear = std::find_if(calls.rbegin(), calls.rend(), isClear);
     const bool cleared = lastClear != calls.rend();
+    // After a clear the whole surface has changed: nothing to compare, nothing to track.
+    tracking_ = !cleared;
     if (cleared) {
         image_.fill(RasterSurface::toColor(kSurfaceBackground));
         dropFigure();
@@ -116,7 +125,7 @@ void IncrementalRaster::dropFigure()
     // generations run out are the cells wiped, before any drawing of the present, so that no
     // pixel is marked touched yet.
     if (++figureGeneration_ > kLastGeneration) {
-        std::fill(cells_.begin(), cells_.end(), 0);
+        std::fill_n(cells_.get(), cellCount_, 0);
         figureGeneration_ = 1;
     }
     figure_.clear();
@@ -154,11 +163,18 @@ template <IncrementalRaster::Layer layer> void IncrementalRaster::draw(Calls cal
             }
             const auto [x, y] = lit_[i];
             std::uint32_t &cell = cells_[static_cast<std::size_t>(y) * side + x];
+            QRgb &pixel = pixels[y * stride + x];
+            if (layer != Layer::Figure && !tracking_) {
+                // A clear dropped the figure: nothing lies over these pixels.
+                if (layer == Layer::Over)
+                    cell = inFigure;
+                pixel = rgb;
+                continue;
+            }
             if (layer == Layer::Figure) {
                 cell = (cell & kTouched) | inFigure;
                 continue;
             }
-            QRgb &pixel = pixels[y * stride + x];
             if (!(cell & kTouched))
                 touches_.push_back({x, y, pixel});
             if (layer == Layer::Over)
@@ -189,7 +205,7 @@ void IncrementalRaster::collectChanged(bool cleared)
             }
             const Touch &touch = touches_[i];
             cells_[static_cast<std::size_t>(touch.y) * side + touch.x] &= ~kTouched;
-            if (cleared || pixels[touch.y * stride + touch.x] == touch.before)
+            if (pixels[touch.y * stride + touch.x] == touch.before)
                 continue;
             left = std::min<int>(left, touch.x);
             right = std::max<int>(right, touch.x);

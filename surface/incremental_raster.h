@@ -7,6 +7,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,8 +67,13 @@ private:
     static constexpr std::uint32_t kColour = 0x00FFFFFF, kTouched = 0x01000000;
     static constexpr int kGenerationShift = 25;
     static constexpr std::uint32_t kLastGeneration = 0x7F;
-    std::vector<std::uint32_t> cells_;
+    struct Free {
+        void operator()(std::uint32_t *cells) const { std::free(cells); }
+    };
+    std::size_t cellCount_;
+    std::unique_ptr<std::uint32_t[], Free> cells_;
     std::uint32_t figureGeneration_ = 1;
+    bool tracking_ = true; // whether this present compares what it touches
 
     struct Point {
         std::int16_t x, y;
