@@ -209,6 +209,19 @@ if mount -t tmpfs -o size=1m tmpfs small 2>/dev/null; then
 else
     note "cannot mount a tmpfs here: the full disk is checked by the size limit only"
 fi
+# Interrupted: the same, with the signal's status.
+"$FRAME" --video bad/kept.webm 2>err &
+pid=$!
+for _ in $(seq 200); do
+    ls bad/kept.webm.*.part >/dev/null 2>&1 && break
+    sleep 0.05
+done
+kill -TERM "$pid"
+STATUS=0
+wait "$pid" || STATUS=$?
+[ "$STATUS" = 143 ] && [ "$(wc -l <err)" = 1 ] && grep -q "interrupted before 'bad/kept.webm'" err || fail "an interrupted export: status $STATUS: $(cat err)"
+[ "$(cat bad/kept.webm)" = old ] || fail "an interrupted export replaced the file there"
+nothing_beside bad "kept.webm plain "
 frame_tool --video bad/kept.webm --from 640
 [ "$STATUS" = 0 ] && [ "$(probe bad/kept.webm stream=codec_name v:0)" = vp9 ] || fail "a successful export did not replace the file"
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
 
 namespace orvane {
@@ -49,6 +50,32 @@ std::optional<media::AudioSource> recordingSound(const QString &recording, TickR
     };
 }
 
+// The signal that stopped the export, if one did: it then ends, as a failure does, leaving
+// nothing half-written.
+volatile std::sig_atomic_t interruption = 0;
+
+// SIGINT and SIGTERM stop the export for its length, unless its caller ignores them.
+class Interruptions {
+public:
+    Interruptions()
+    {
+        for (int signal : kSignals)
+            if (std::signal(signal, [](int s) { interruption = s; }) == SIG_IGN)
+                std::signal(signal, SIG_IGN);
+    }
+    ~Interruptions()
+    {
+        for (int signal : kSignals)
+            if (std::signal(signal, SIG_DFL) == SIG_IGN)
+                std::signal(signal, SIG_IGN);
+    }
+    Interruptions(const Interruptions &) = delete;
+    Interruptions &operator=(const Interruptions &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+};
+
 QSize pictureSize(Principal &window, bool surfaceOnly)
 {
     return surfaceOnly ? window.picture().surface().image().size() : window.size();
@@ -59,12 +86,18 @@ QSize pictureSize(Principal &window, bool surfaceOnly)
 int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline, ExportProgress &progress,
         const std::function<bool()> &finish, const std::function<QString()> &why)
 {
-    const bool rendered = runTicks(window, request.range, request.surfaceOnly,
-                                   [&pipeline](int tick, QImage picture) { return pipeline.push(tick, std::move(picture)); });
-    const bool done = pipeline.finish() && rendered && finish();
+    const bool rendered = runTicks(window, request.range, request.surfaceOnly, [&pipeline](int tick, QImage picture) {
+        return !interruption && pipeline.push(tick, std::move(picture));
+    });
+    const bool done = pipeline.finish() && rendered && !interruption && finish();
     progress.end();
     if (window.ended())
         return 1; // the handler's error is already reported
+    if (interruption) {
+        fail(QStringLiteral("interrupted before '%1' was complete")
+                 .arg(request.video.isEmpty() ? request.framesFolder : request.video));
+        return 128 + interruption;
+    }
     return done ? 0 : fail(why());
 }
 
@@ -131,6 +164,7 @@ int exportPngs(Principal &window, const ExportRequest &request)
 int exportTicks(Principal &window, const ExportRequest &request, const QString &recording)
 {
     media::silenceFfmpegLog();
+    const Interruptions interruptions;
     return request.video.isEmpty() ? exportPngs(window, request) : exportVideo(window, request, recording);
 }
 
