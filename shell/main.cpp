@@ -3,9 +3,9 @@
 #include "shell/desktop_viewer.h"
 #include "shell/full_screen_frame.h"
 #include "shell/layout.h"
+#include "shell/player_sound.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
-#include "shell/qt_sound_service.h"
 #include "shell/screen_fit.h"
 
 #include <QApplication>
@@ -61,14 +61,6 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
     };
 }
 
-// The program ends at once, as unload asks: Qt Multimedia's loader and audio threads are
-// left to the process's end rather than torn down one by one, which Qt 6.4 can crash in.
-[[noreturn]] void endNow(int status)
-{
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
 // The icon built into the program (every size the build made), or the installed theme's.
 QIcon windowIcon()
 {
@@ -111,7 +103,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(orvane::programVersion());
     QApplication::setWindowIcon(windowIcon());
 
-    orvane::QtSoundService sound;
+    orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
     orvane::Principal window({.sound = &sound,
                               .automation = &viewer,
@@ -123,7 +115,7 @@ int main(int argc, char *argv[])
 
     window.Form_Load();
     if (window.ended())
-        endNow(EXIT_FAILURE);
+        return EXIT_FAILURE;
     std::unique_ptr<orvane::FullScreenFrame> fullScreen;
     if (options.screen == orvane::ScreenMode::FullScreen) {
         fullScreen = std::make_unique<orvane::FullScreenFrame>(window);
@@ -138,5 +130,5 @@ int main(int argc, char *argv[])
         }
         window.show();
     }
-    endNow(app.exec());
+    return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "shell/principal.h"
 
+#include "media/regular_file.h"
 #include "model/cycle.h"
 #include "shell/caption.h"
 #include "shell/command_button.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -21,6 +23,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -42,6 +46,23 @@ QFont windowFont(bool bold)
     font.setPixelSize(11);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
+}
+
+// Only a regular file is read: a FIFO or device in a picture's place could keep the window
+// from ever appearing.
+QImage readPicture(const QString &path)
+{
+    std::string reason;
+    const int descriptor = media::openRegularFile(QFile::encodeName(path).toStdString(), reason);
+    if (descriptor < 0)
+        return {};
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    QImageReader reader(&file);
+    return reader.read();
 }
 
 void defaultFatal(const QString &handler, const RuntimeError &error)
@@ -161,8 +182,7 @@ void Principal::buildControls()
             auto *image = new QLabel(this);
             image->setScaledContents(true);
             // A missing or unreadable picture leaves its box empty.
-            QImageReader reader(programFolderPath(services_.programFolder, text));
-            const QImage picture = reader.read();
+            const QImage picture = readPicture(programFolderPath(services_.programFolder, text));
             if (!picture.isNull()) {
                 image->setPixmap(QPixmap::fromImage(picture));
                 // Stretched over the whole box, the picture hides what lies beneath it.

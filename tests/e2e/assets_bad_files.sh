@@ -26,14 +26,6 @@ mkdir -p "$WORK/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"$OPENED_LOG"\n' >"$WORK/bin/xdg-open"
 chmod +x "$WORK/bin/xdg-open"
 
-# The background's red at the window's left margin, from a screenshot.
-background_red() {
-    local shot=$WORK/shot.png x y
-    screenshot "$shot"
-    read -r x y < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
-    echo $((16#$(pixel "$shot" $((x + 40)) $((y + 400)) | cut -c1-2)))
-}
-
 # Runs the program beside the damaged file; sets PROBLEM to what went wrong, or to nothing.
 try_case() {
     local file=$1 damage=$2 folder="$WORK/$2-$1" i

@@ -28,14 +28,6 @@ write_wav() {
     } >"$file"
 }
 
-# $2 as a little-endian integer of $1 bytes.
-le() {
-    local i
-    for i in $(seq 0 $(($1 - 1))); do
-        printf "\\x$(printf %02x $((($2 >> (8 * i)) & 255)))"
-    done
-}
-
 start_xvfb
 start_wm
 start_pulse

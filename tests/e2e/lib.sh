@@ -14,6 +14,7 @@ e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
+        kill -CONT "$pid" 2>/dev/null || true # one a check stopped ends too
     done
     wait 2>/dev/null || true
     rm -rf "$WORK"
@@ -87,16 +88,15 @@ write_stand_in_pdf() {
 # or of the size $1 (WIDTHxHEIGHT).
 start_xvfb() {
     require Xvfb xdpyinfo
-    local size=${1:-1024x768} display
-    for display in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-        Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        track $!
-        export DISPLAY=":$display"
-        wait_until 5 quiet xdpyinfo || fail "Xvfb did not start on :$display"
-        return 0
-    done
-    fail "no free X display"
+    local size=${1:-1024x768}
+    # Xvfb takes a free display itself and names it once it listens, so checks that run side
+    # by side never share one.
+    rm -f "$WORK/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
+    track $!
+    wait_until 5 test -s "$WORK/xvfb.display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
+    wait_until 5 quiet xdpyinfo || fail "Xvfb did not start on $DISPLAY"
 }
 
 start_wm() {
@@ -107,7 +107,8 @@ start_wm() {
 }
 
 # A private PulseAudio server whose only sink is a null sink; its monitor is what the
-# program plays. Exports PULSE_SERVER so the program (and parec) use it and nothing else.
+# program plays. Exports PULSE_SERVER so the program (and parec) use it and nothing else,
+# and sets PULSE_PID. Called again, it starts a new server in the same place.
 start_pulse() {
     require pulseaudio pactl parec
     mkdir -p "$WORK/pulse"
@@ -115,8 +116,9 @@ start_pulse() {
         --exit-idle-time=-1 --use-pid-file=false --disable-shm=yes \
         -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
         -L "module-null-sink sink_name=orvane_null rate=44100 channels=2" \
-        >"$WORK/pulse.log" 2>&1 &
-    track $!
+        >>"$WORK/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    track "$PULSE_PID"
     export PULSE_SERVER="unix:$WORK/pulse/native"
     wait_until 5 quiet pactl info || fail "PulseAudio did not start"
 }
@@ -141,9 +143,37 @@ measure_heard() {
     HEARD_FREQUENCY=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
 }
 
-# A six-second sine tone of $2 Hz as a 16-bit mono WAV file $1.
+# Records $1 seconds of what the null sink plays, as start_hearing does. The monitor runs on
+# the sink's clock, sound or not, so this takes about $1 seconds.
+hear_for() {
+    local bytes
+    bytes=$(awk -v s="$1" 'BEGIN{printf "%d", s * 44100 * 2}')
+    timeout 30 parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
+        --latency-msec=20 2>/dev/null | head -c "$bytes" >"$WORK/heard.raw" || true
+}
+
+# Fails unless what was heard is a tone near $1 Hz; $2 says when, for the message.
+expect_tone() {
+    measure_heard
+    note "$2: heard RMS $HEARD_RMS at about $HEARD_FREQUENCY Hz"
+    awk -v r="$HEARD_RMS" -v f="$HEARD_FREQUENCY" -v want="$1" \
+        'BEGIN{exit !(r > 0.05 && f > want * 0.95 && f < want * 1.05)}' ||
+        fail "$2: the $1 Hz tone was not heard (RMS $HEARD_RMS at $HEARD_FREQUENCY Hz)"
+}
+
+# Fails unless what was heard is silence; $1 says when.
+expect_silence() {
+    measure_heard
+    note "$1: heard RMS $HEARD_RMS"
+    awk -v r="$HEARD_RMS" 'BEGIN{exit !(r < 0.01)}' || fail "$1: expected silence, heard RMS $HEARD_RMS"
+}
+
+# A sine tone of $2 Hz as the 16-bit WAV file $1, lasting $3 seconds (default 6), mono at
+# 44.1 kHz unless the sox options after them say otherwise.
 write_tone() {
-    sox -n -r 44100 -c 1 -b 16 "$1" synth 6 sine "$2" vol 0.5
+    local file=$1 frequency=$2 seconds=${3:-6}
+    shift $(($# < 3 ? $# : 3))
+    sox -n -r 44100 -c 1 -b 16 "$@" -t wav "$file" synth "$seconds" sine "$frequency" vol 0.5
 }
 
 # Copies the program and whatever of its files the build made into folder $1.
@@ -299,4 +329,57 @@ accessible_node() {
         grep -o "/org/a11y/atspi/accessible/[0-9a-z]*"); do
         accessible_node "$app" "$child" $((depth + 1))
     done
+}
+
+# $2 as a little-endian integer of $1 bytes.
+le() {
+    local i
+    for i in $(seq 0 $(($1 - 1))); do
+        printf "\\x$(printf %02x $((($2 >> (8 * i)) & 255)))"
+    done
+}
+
+# The background's red at the left margin of window $1, from a screenshot: it rises by one
+# every three ticks while the clock runs.
+background_red() {
+    local shot=$WORK/background.png x y
+    screenshot "$shot"
+    read -r x y _ < <(window_geometry "$1")
+    red_at "$shot" $((x + 40)) $((y + 400))
+}
+
+# Clicks one of window $1's buttons: reset, spanish, english or exit.
+press() {
+    local y
+    case $2 in
+    reset) y=72 ;;
+    spanish) y=112 ;;
+    english) y=152 ;;
+    exit) y=192 ;;
+    *) fail "no button '$2'" ;;
+    esac
+    xdotool mousemove --window "$1" 44 "$y" click 1
+}
+
+# Fails unless the clock of window $1 runs ($2 = runs) or stands still ($2 = stopped), by the
+# background's red over a second and a half; $3 says when, for the message.
+expect_clock() {
+    local before after
+    sleep 0.5
+    before=$(background_red "$1")
+    sleep 1.5
+    after=$(background_red "$1")
+    case $2 in
+    runs) [ "$after" -gt "$before" ] || fail "$3: the clock stands still (red $before, then $after)" ;;
+    stopped) [ "$after" -eq "$before" ] || fail "$3: the clock still runs (red $before, then $after)" ;;
+    esac
+}
+
+# Presses Exit in window $1 of program $2, which must be running; it must end within a
+# second, with status 0. $3 says when, for the message.
+exit_at_once() {
+    ! ended "$2" || fail "$3: the program ended by itself: $(tail -n 3 "$WORK/program.log")"
+    press "$1" exit
+    wait_exit "$2" 1
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$3: Exit ended the program with status $EXIT_STATUS"
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvane::media {
+
+// How far the sound that plays has got, as the listener hears it.
+struct PlaybackPosition {
+    std::uint64_t request = 0; // the play() it belongs to; 0 until a sound is heard
+    double seconds = 0;        // into that sound at `at`; below 0 while it is still on its way
+    std::chrono::steady_clock::time_point at;
+};
+
+// Plays one recording at a time on a thread of its own, which owns the connection to the
+// sound server and the one output stream, opened at start and kept open (silence when
+// nothing plays). The caller only posts requests: nothing here waits on the server, the
+// decoder or the disk. A stalled server means silence while it lasts; a lost one is
+// connected to again, and the sound requested last starts where it would have got to.
+class AudioPlayer {
+public:
+    // A request that plays as silence: the file, and why.
+    using Report = std::function<void(const std::string &path, const std::string &reason)>;
+
+    // `report` is called on the player's thread.
+    explicit AudioPlayer(Report report);
+    ~AudioPlayer(); // ends the thread; the server is not waited for
+    AudioPlayer(const AudioPlayer &) = delete;
+    AudioPlayer &operator=(const AudioPlayer &) = delete;
+
+    // Replaces whatever plays with the file at `path`, opened anew; returns the request's
+    // number, which position() then names.
+    std::uint64_t play(const std::string &path);
+    PlaybackPosition position() const;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+} // namespace orvane::media

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "media/audio_player.h"
+#include "shell/sound_service.h"
+
+namespace orvane {
+
+// Sound through the media layer's player, on its own thread: play() only posts the request.
+// A file that plays as silence is named on stderr with the reason.
+class PlayerSound : public SoundService {
+public:
+    PlayerSound();
+    void play(const QString &path) override;
+    const media::AudioPlayer &player() const { return player_; }
+
+private:
+    media::AudioPlayer player_;
+};
+
+} // namespace orvane

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Recordings and pictures that stopped the program before its sound had a thread of its own:
+# valid WAV files with odd-length chunks or a part-frame at the end of their data, absurd
+# sample rates, a FIFO in place of each file, a 1 GiB recording, a recording replaced while
+# the program runs. The window must keep answering, what can play must be heard, and Exit
+# must end the program within a second with status 0.
+# ctest: beside other checks
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require xdotool sox parec
+
+start_xvfb
+start_wm
+start_pulse
+
+# A stand-in desktop opener: the document buttons need not start a real viewer.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\nexit 0\n' >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+
+# The program in a folder of its own, named $1, with a 440 Hz tone as its recording.
+program_folder() {
+    FOLDER="$WORK/$1"
+    copy_program "$FOLDER"
+    write_tone "$FOLDER/orvane.wav" 440 30
+}
+
+run() {
+    start_program env PATH="$WORK/bin:$PATH" "$FOLDER/orvane"
+    WINDOW=$(wait_for_window)
+}
+
+# The 16-bit mono WAV $1 again as $2 with an odd-length chunk and its pad byte on either side
+# of its format chunk, as field recorders write bext and iXML.
+with_odd_chunks() {
+    local size
+    size=$(stat -c %s "$1")
+    {
+        printf 'RIFF'
+        le 4 $((size - 8 + 12 + 14))
+        printf 'WAVEbext'
+        le 4 3
+        printf 'abc\0'
+        dd if="$1" bs=1 skip=12 count=24 status=none
+        printf 'iXML'
+        le 4 5
+        printf '<X/>\n\0'
+        tail -c +37 "$1"
+    } >"$2"
+}
+
+# The 16-bit WAV $1 again as $2 with three more bytes of data, less than a frame, and a pad.
+with_part_frame() {
+    local size
+    size=$(stat -c %s "$1")
+    {
+        printf 'RIFF'
+        le 4 $((size - 8 + 4))
+        dd if="$1" bs=1 skip=8 count=28 status=none
+        printf 'data'
+        le 4 $((size - 44 + 3))
+        tail -c +45 "$1"
+        printf 'xyz\0'
+    } >"$2"
+}
+
+# The WAV $1 with its sample rate (and byte rate) set to $2 Hz.
+with_rate() {
+    local block
+    block=$(od -An -tu2 -j32 -N2 "$1" | tr -d ' ')
+    { le 4 "$2"; le 4 $(($2 * block)); } | dd of="$1" bs=1 seek=24 conv=notrunc status=none
+}
+
+# 1. Valid WAV files that froze the window at the first Reset: they play, and survive five
+# Resets and a document button.
+for shape in odd_chunks part_frame; do
+    program_folder "$shape"
+    channels=1
+    [ "$shape" = part_frame ] && channels=2
+    write_tone "$WORK/plain.wav" 440 30 -c "$channels"
+    "with_$shape" "$WORK/plain.wav" "$FOLDER/orvane.wav"
+    run
+    hear_for 1.5
+    expect_tone 440 "$shape: at start"
+    for i in 1 2 3 4 5; do
+        press "$WINDOW" reset
+        sleep 0.3
+    done
+    hear_for 1
+    expect_tone 440 "$shape: after five Resets"
+    press "$WINDOW" spanish
+    sleep 0.3
+    hear_for 1
+    expect_silence "$shape: after a document button"
+    press "$WINDOW" reset
+    expect_clock "$WINDOW" runs "$shape: after Reset"
+    exit_at_once "$WINDOW" "$PROGRAM_PID" "$shape"
+done
+
+# 2. Sample rates of 1 to 49 Hz crashed the program before its window appeared.
+for rate in 1 49; do
+    program_folder "rate-$rate"
+    with_rate "$FOLDER/orvane.wav" "$rate"
+    run
+    hear_for 1
+    expect_silence "$rate Hz"
+    grep -q "orvane.wav plays as silence: a sample rate of $rate Hz is out of range" "$WORK/program.log" ||
+        fail "$rate Hz: no warning; the program said: $(cat "$WORK/program.log")"
+    press "$WINDOW" reset
+    expect_clock "$WINDOW" runs "$rate Hz"
+    exit_at_once "$WINDOW" "$PROGRAM_PID" "$rate Hz"
+done
+
+# 3. A FIFO in place of any file: the window appears, both document buttons and Reset
+# answer, Exit ends it.
+for file in "${PROGRAM_FILES[@]}"; do
+    program_folder "fifo-$file"
+    rm -f "$FOLDER/$file"
+    mkfifo "$FOLDER/$file"
+    run
+    press "$WINDOW" spanish
+    press "$WINDOW" english
+    press "$WINDOW" reset
+    expect_clock "$WINDOW" runs "a FIFO as $file"
+    if [[ $file == *.wav ]]; then
+        grep -q "$file plays as silence: not a regular file" "$WORK/program.log" ||
+            fail "a FIFO as $file: not reported; the program said: $(cat "$WORK/program.log")"
+    fi
+    exit_at_once "$WINDOW" "$PROGRAM_PID" "a FIFO as $file"
+done
+
+# 4. A 1 GiB recording: the window appears as fast as with the usual one and the program's
+# memory stays small. Both a valid file (silence from its header to its end) and a header
+# followed by nothing but zeros.
+# Runs the program and sets TO_WINDOW to the seconds its window took to appear.
+run_timed() {
+    local started
+    started=$(date +%s.%N)
+    run
+    TO_WINDOW=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN{printf "%.2f", e - s}')
+}
+program_folder "usual"
+run_timed
+usual=$TO_WINDOW
+exit_at_once "$WINDOW" "$PROGRAM_PID" "the usual recording"
+for kind in valid zeros; do
+    program_folder "gib-$kind"
+    data=$(((1 << 30) - 44))
+    if [ "$kind" = valid ]; then
+        head -c 40 "$FOLDER/orvane.wav" >"$WORK/header"
+        { head -c 4 "$WORK/header"; le 4 $((data + 36)); tail -c +9 "$WORK/header" | head -c 32; le 4 "$data"; } \
+            >"$FOLDER/orvane.wav"
+    else
+        head -c 12 "$FOLDER/orvane.wav" >"$WORK/header"
+        cp "$WORK/header" "$FOLDER/orvane.wav"
+    fi
+    truncate -s 1G "$FOLDER/orvane.wav"
+    run_timed
+    seconds=$TO_WINDOW
+    press "$WINDOW" reset
+    press "$WINDOW" reset
+    sleep 2
+    peak=$(awk '/^VmHWM:/{print $2}' "/proc/$PROGRAM_PID/status")
+    note "1 GiB, $kind: window after ${seconds} s (usual ${usual} s), peak RSS $((peak / 1024)) MB"
+    awk -v a="$seconds" -v b="$usual" 'BEGIN{exit !(a <= b + 1)}' ||
+        fail "1 GiB, $kind: the window took $seconds s, the usual recording $usual s"
+    [ "$peak" -lt $((100 * 1024)) ] || fail "1 GiB, $kind: peak RSS $((peak / 1024)) MB"
+    expect_clock "$WINDOW" runs "1 GiB, $kind"
+    if [ "$kind" = zeros ]; then
+        grep -q "orvane.wav plays as silence: no audio within the first" "$WORK/program.log" ||
+            fail "1 GiB of zeros: not reported; the program said: $(cat "$WORK/program.log")"
+    fi
+    exit_at_once "$WINDOW" "$PROGRAM_PID" "1 GiB, $kind"
+done
+
+# 5. A recording replaced while the program runs sounds from the next Reset: copied over the
+# old file, and moved into its place.
+program_folder "replaced"
+run
+hear_for 1
+expect_tone 440 "before the copy"
+write_tone "$WORK/880.wav" 880 30
+cp "$WORK/880.wav" "$FOLDER/orvane.wav"
+press "$WINDOW" reset
+sleep 0.3
+hear_for 1
+expect_tone 880 "copied over, after Reset"
+write_tone "$WORK/660.wav" 660 30
+mv "$WORK/660.wav" "$FOLDER/orvane.wav"
+press "$WINDOW" reset
+sleep 0.3
+hear_for 1
+expect_tone 660 "moved into place, after Reset"
+exit_at_once "$WINDOW" "$PROGRAM_PID" "a replaced recording"
+note "ok"
