@@ -353,10 +353,7 @@ bool AudioDecoder::State::refill()
     return true;
 }
 
-AudioDecoder::AudioDecoder(std::unique_ptr<State> state)
-    : state_(std::move(state))
-{
-}
+AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 AudioDecoder::~AudioDecoder() = default;
 

@@ -29,12 +29,11 @@ public:
     // Opens `path` for streaming decode into `wanted`. Refuses what is not a regular file
     // without opening it for reading. On failure returns nullptr and sets `reason` to a short
     // phrase naming why ("not a regular file", "no audio stream", ...).
-    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted,
-                                              std::string &reason);
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted, std::string &reason);
     // The same, giving up with the reason "interrupted" as soon as `interrupted` returns true;
     // it is asked between reads, here and in read().
-    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted,
-                                              std::string &reason, std::function<bool()> interrupted);
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted, std::string &reason,
+                                              std::function<bool()> interrupted);
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;

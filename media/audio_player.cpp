@@ -40,9 +40,7 @@ std::uint32_t periodBytes(std::size_t periods)
 
 class AudioPlayer::Worker {
 public:
-    explicit Worker(Report report)
-        : report_(std::move(report))
-        , loop_(pa_mainloop_new())
+    explicit Worker(Report report) : report_(std::move(report)), loop_(pa_mainloop_new())
     {
         // The decoder's own complaints would add lines of their own to the one we report.
         silenceFfmpegLog();
@@ -158,8 +156,7 @@ private:
         pa_stream_set_latency_update_callback(stream_, &Worker::onTiming, this);
         const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), periodBytes(2), periodBytes(1), periodBytes(1),
                                         static_cast<std::uint32_t>(-1)};
-        const auto flags =
-            static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
         if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
             lost_ = true;
     }
@@ -333,10 +330,7 @@ private:
     std::vector<std::int16_t> buffer_;
 };
 
-AudioPlayer::AudioPlayer(Report report)
-    : worker_(std::make_unique<Worker>(std::move(report)))
-{
-}
+AudioPlayer::AudioPlayer(Report report) : worker_(std::make_unique<Worker>(std::move(report))) {}
 
 AudioPlayer::~AudioPlayer() = default;
 

@@ -49,8 +49,8 @@ struct Chunk {
 std::string fmtBody(Endian e, std::uint16_t tag, int channels, std::uint32_t rate, int bits)
 {
     const int block = channels * bits / 8;
-    return e.field(tag, 2) + e.field(channels, 2) + e.field(rate, 4) + e.field(rate * block, 4) +
-           e.field(block, 2) + e.field(bits, 2);
+    return e.field(tag, 2) + e.field(channels, 2) + e.field(rate, 4) + e.field(rate * block, 4) + e.field(block, 2) +
+           e.field(bits, 2);
 }
 
 // `frames` frames of the tone as 16-bit samples, the same on every channel.
@@ -58,8 +58,8 @@ std::string toneSamples(Endian e, int channels, std::uint32_t rate, int frames)
 {
     std::string out;
     for (int i = 0; i < frames; ++i) {
-        const auto sample = static_cast<std::int16_t>(
-            std::lround(12000 * std::sin(2 * std::numbers::pi * kTone * i / rate)));
+        const auto sample =
+            static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * kTone * i / rate)));
         for (int c = 0; c < channels; ++c)
             out += e.field(static_cast<std::uint16_t>(sample), 2);
     }
@@ -130,8 +130,9 @@ double frequencyOf(const Decoded &d, int channel)
             last = i;
         }
     }
-    return crossings > 1 ? (crossings - 1) * static_cast<double>(d.output.sampleRate) / static_cast<double>(last - first)
-                         : 0;
+    return crossings > 1
+               ? (crossings - 1) * static_cast<double>(d.output.sampleRate) / static_cast<double>(last - first)
+               : 0;
 }
 
 double rmsOf(const Decoded &d, int channel)
@@ -163,9 +164,8 @@ std::function<void(const std::string &)> bytes(std::string content)
 // A one-second tone made by sox with these options (rate, channels, encoding).
 std::function<void(const std::string &)> sox(const std::string &options)
 {
-    return [options](const std::string &path) {
-        run("sox -n " + options + " '" + path + "' synth 1 sine 440 vol 0.5");
-    };
+    return
+        [options](const std::string &path) { run("sox -n " + options + " '" + path + "' synth 1 sine 440 vol 0.5"); };
 }
 
 // A one-second tone encoded by ffmpeg with this codec into this container.
@@ -191,19 +191,30 @@ TEST(AudioDecoder, DecodesEveryCommonLayoutToItsLengthAndTone)
         {"6 channels (extensible)", sox("-r 48000 -c 6 -b 16 -t wav"), {48000, 6}, 48000},
         {"8 kHz", sox("-r 8000 -c 1 -b 16 -t wav"), {8000, 1}, 8000},
         {"192 kHz", sox("-r 192000 -c 2 -b 24 -t wav"), {192000, 2}, 192000},
-        {"odd chunk with its pad byte before the format", bytes(toneWave(1, 22050, 2205, {{"JUNK", odd}})),
-         {22050, 1}, 2205},
-        {"odd chunk with its pad byte after the format", bytes(toneWave(1, 22050, 2205, {}, {{"iXML", odd}})),
-         {22050, 1}, 2205},
+        {"odd chunk with its pad byte before the format",
+         bytes(toneWave(1, 22050, 2205, {{"JUNK", odd}})),
+         {22050, 1},
+         2205},
+        {"odd chunk with its pad byte after the format",
+         bytes(toneWave(1, 22050, 2205, {}, {{"iXML", odd}})),
+         {22050, 1},
+         2205},
         {"bext and iXML as field recorders write them",
-         bytes(toneWave(2, 22050, 2205, {{"bext", std::string(603, 'b')}}, {{"iXML", "<BWFXML/>"}})), {22050, 2},
+         bytes(toneWave(2, 22050, 2205, {{"bext", std::string(603, 'b')}}, {{"iXML", "<BWFXML/>"}})),
+         {22050, 2},
          2205},
         {"trailing garbage after the data",
-         bytes(toneWave(1, 22050, 2205) + "garbage that is no chunk at all"), {22050, 1}, 2205},
+         bytes(toneWave(1, 22050, 2205) + "garbage that is no chunk at all"),
+         {22050, 1},
+         2205},
         {"data not a whole number of frames",
-         bytes(riff({{"fmt ", fmtBody({}, 1, 2, 22050, 16)}, {"data", stereoTone + "abc"}})), {22050, 2}, 2205},
+         bytes(riff({{"fmt ", fmtBody({}, 1, 2, 22050, 16)}, {"data", stereoTone + "abc"}})),
+         {22050, 2},
+         2205},
         {"data size 0xFFFFFFFF, as a streaming writer leaves it",
-         bytes(toneWave(1, 22050, 2205).replace(40, 4, std::string(4, '\xFF'))), {22050, 1}, 2205},
+         bytes(toneWave(1, 22050, 2205).replace(40, 4, std::string(4, '\xFF'))),
+         {22050, 1},
+         2205},
         {"FLAC", ffmpeg("-c:a flac -f flac", 44100, 2), {44100, 2}, 44100},
         {"Ogg Vorbis", ffmpeg("-c:a libvorbis -f ogg", 44100, 2), {44100, 2}, 44100, 1024},
         {"Ogg Opus", ffmpeg("-c:a libopus -f ogg", 48000, 2), {48000, 2}, 48000, 960},
@@ -299,8 +310,7 @@ TEST(AudioDecoder, RefusesWhatIsNoRecordingWithItsReasonAndWithoutReadingOn)
         {"RIFX, whose big-endian samples FFmpeg misreads",
          bytes(riff({{"fmt ", fmtBody(big, 1, 1, 22050, 16)}, {"data", toneSamples(big, 1, 22050, 2205)}}, big)),
          "RIFX"},
-        {"a picture", bytes(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(2000, '\0')),
-         "not a"},
+        {"a picture", bytes(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(2000, '\0')), "not a"},
         {"text", bytes(std::string(4000, 'a')), "not a recognised audio file"},
         {"a FIFO", [](const std::string &path) { ::mkfifo(path.c_str(), 0600); }, "not a regular file"},
         {"a folder", [](const std::string &path) { fs::create_directory(path); }, "a folder"},
