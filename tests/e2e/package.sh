@@ -21,7 +21,7 @@ left=$(grep -E '^[EWIXP]: ' "$WORK/out/lintian.txt" || true)
 # The package's own fields.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || failures+=("the package's version is not $version")
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6core6 libqt6widgets6 libqt6multimedia6 libavcodec; do
+for library in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0; do
     grep -q "$library" <<<"$depends" || failures+=("Depends names no $library: $depends")
 done
 
