@@ -1,6 +1,7 @@
 // The real window and its sound over whole cycles, on the display and the PulseAudio server
-// it is given: how long after the tick that asks for it each start of the recording is heard,
-// and how far the heard position of the recording is from the picture's tick at every tick.
+// it is given: how long after the tick that asks for it each start of the recording is heard
+// (and from where in it, when the output began late and the recording caught up), and how
+// far the heard position of the recording is from the picture's tick at every tick.
 //
 //   orvane_sound_sync [CYCLES [TRACE]]   (default 2 cycles; bench/sound.sh runs it under Xvfb)
 //
@@ -59,6 +60,7 @@ private:
 // One cycle's figures.
 struct Cycle {
     double startLatency = std::numeric_limits<double>::quiet_NaN();
+    double from = 0;
     double least = std::numeric_limits<double>::max();
     double most = std::numeric_limits<double>::lowest();
     double sum = 0;
@@ -94,8 +96,10 @@ int main(int argc, char *argv[])
         Cycle &c = measured[static_cast<std::size_t>(cycle)];
         const double audio = heard.seconds + secondsBetween(heard.at, now);
         const double offset = audio - window.modulo().Contador * (orvane::kTickMilliseconds / 1000.0);
-        if (c.samples == 0) // the moment its first sample was heard, from the server's timing
-            c.startLatency = secondsBetween(start.askedAt, heard.at) - heard.seconds;
+        if (c.samples == 0) { // the moment its first sample was heard, from the server's timing
+            c.startLatency = secondsBetween(start.askedAt, heard.at) - (heard.seconds - heard.from);
+            c.from = heard.from;
+        }
         c.least = std::min(c.least, offset);
         c.most = std::max(c.most, offset);
         c.sum += offset;
@@ -111,12 +115,13 @@ int main(int argc, char *argv[])
     if (trace)
         std::fclose(trace);
 
-    std::printf("%-6s %-18s %-42s %s\n", "cycle", "start heard after", "audio - picture over the cycle", "at its end");
+    std::printf("%-6s %-18s %-13s %-42s %s\n", "cycle", "first heard after", "from", "audio - picture over the cycle",
+                "at its end");
     for (std::size_t i = 0; i < measured.size(); ++i) {
         const Cycle &c = measured[i];
-        std::printf("%-6zu %6.1f ms          min %6.1f  mean %6.1f  max %6.1f ms   %6.1f ms  (%d ticks)\n", i + 1,
-                    c.startLatency * 1000, c.least * 1000, c.sum / c.samples * 1000, c.most * 1000, c.last * 1000,
-                    c.samples);
+        std::printf("%-6zu %6.1f ms          %6.3f s      min %6.1f  mean %6.1f  max %6.1f ms   %6.1f ms  (%d ticks)\n",
+                    i + 1, c.startLatency * 1000, c.from, c.least * 1000, c.sum / c.samples * 1000, c.most * 1000,
+                    c.last * 1000, c.samples);
     }
     return 0;
 }

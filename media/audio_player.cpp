@@ -30,6 +30,16 @@ constexpr std::size_t kMaxFeedFrames = kOutput.sampleRate;
 // kLongestSleep, so a stop is seen even if a wakeup is lost.
 constexpr auto kReconnectInterval = std::chrono::seconds(1);
 constexpr int kLongestSleepMs = 100;
+// A sound heard this far behind the moment it was asked for (a sink that starts late, a
+// server that stalled) jumps to where it is due, as the clock that asked for it does not
+// wait either; at most once a second.
+constexpr double kMostBehindSeconds = 0.2;
+constexpr auto kCatchUpInterval = std::chrono::seconds(1);
+
+double secondsOf(std::int64_t bytes)
+{
+    return static_cast<double>(bytes) / static_cast<double>(kFrameBytes * kOutput.sampleRate);
+}
 
 std::uint32_t periodBytes(std::size_t periods)
 {
@@ -156,7 +166,7 @@ private:
         pa_stream_set_latency_update_callback(stream_, &Worker::onTiming, this);
         const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), periodBytes(2), periodBytes(1), periodBytes(1),
                                         static_cast<std::uint32_t>(-1)};
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE);
         if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
             lost_ = true;
     }
@@ -235,13 +245,14 @@ private:
         beginSound();
     }
 
-    // Replaces what the server holds with the current sound from where it is due.
-    void beginSound()
+    // Replaces what the server holds with the current sound from where it is due, or `lead`
+    // seconds later when what is written now will be heard only then.
+    void beginSound(double lead = 0)
     {
         soundStart_.reset();
         if (!ready_)
             return;
-        skipToDue();
+        skipToDue(lead);
         framesAtFlush_ = decodedFrames_;
         if (pa_operation *flush = pa_stream_flush(stream_, nullptr, nullptr))
             pa_operation_unref(flush);
@@ -250,10 +261,10 @@ private:
     }
 
     // A sound asked for while there was no output starts where it would have got to.
-    void skipToDue()
+    void skipToDue(double lead)
     {
-        const auto due = static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() *
-                                                    kOutput.sampleRate);
+        const auto due = static_cast<std::uint64_t>(
+            (std::chrono::duration<double>(Clock::now() - requestedAt_).count() + lead) * kOutput.sampleRate);
         while (decoder_ && decodedFrames_ + kPeriodFrames < due && !interrupted()) {
             buffer_.resize(kMaxFeedFrames * kOutput.channels);
             const std::size_t got =
@@ -289,15 +300,39 @@ private:
         decoder_.reset();
     }
 
+    // Seconds into the current sound that the listener hears now, by the server's last timing.
+    std::optional<double> heard() const
+    {
+        if (!ready_ || !soundStart_)
+            return {};
+        const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
+        if (!timing || timing->read_index_corrupt)
+            return {};
+        // When the server measured, the sink had yet to play what it held of the stream; since
+        // then it has played on in real time, into the stream only if it was playing it.
+        const double read = secondsOf(timing->read_index);
+        double at = read - static_cast<double>(timing->sink_usec) / 1e6 +
+                    static_cast<double>(pa_timeval_age(&timing->timestamp)) / 1e6;
+        if (!timing->playing)
+            at = std::min(at, read);
+        return at - secondsOf(*soundStart_) + static_cast<double>(framesAtFlush_) / kOutput.sampleRate;
+    }
+
     void publish()
     {
-        pa_usec_t played = 0;
-        if (!ready_ || !soundStart_ || pa_stream_get_time(stream_, &played) < 0)
+        const std::optional<double> position = heard();
+        if (!position)
             return;
-        const double start = static_cast<double>(*soundStart_) / (kFrameBytes * kOutput.sampleRate);
-        const double skipped = static_cast<double>(framesAtFlush_) / kOutput.sampleRate;
-        std::lock_guard lock(mutex_);
-        published_ = {sound_, static_cast<double>(played) / 1e6 - start + skipped, Clock::now()};
+        const auto now = Clock::now();
+        {
+            std::lock_guard lock(mutex_);
+            published_ = {sound_, *position, static_cast<double>(framesAtFlush_) / kOutput.sampleRate, now};
+        }
+        const double due = std::chrono::duration<double>(now - requestedAt_).count();
+        if (decoder_ && due - *position > kMostBehindSeconds && now - lastCatchUp_ > kCatchUpInterval) {
+            lastCatchUp_ = now;
+            beginSound(std::max(0.0, -*position));
+        }
     }
 
     const Report report_;
@@ -324,6 +359,7 @@ private:
     Clock::time_point requestedAt_;
     std::uint64_t decodedFrames_ = 0;
     std::uint64_t framesAtFlush_ = 0;
+    Clock::time_point lastCatchUp_;
     // Where the current sound begins in the stream, in bytes, once the server has said.
     std::optional<std::int64_t> soundStart_;
     std::int64_t writtenSinceFlush_ = 0;

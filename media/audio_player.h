@@ -12,6 +12,8 @@ namespace orvane::media {
 struct PlaybackPosition {
     std::uint64_t request = 0; // the play() it belongs to; 0 until a sound is heard
     double seconds = 0;        // into that sound at `at`; below 0 while it is still on its way
+    double from = 0;           // where in the sound the output began: later than 0 when it
+                               // began late and caught up with the clock that asked for it
     std::chrono::steady_clock::time_point at;
 };
 
@@ -19,7 +21,8 @@ struct PlaybackPosition {
 // sound server and the one output stream, opened at start and kept open (silence when
 // nothing plays). The caller only posts requests: nothing here waits on the server, the
 // decoder or the disk. A stalled server means silence while it lasts; a lost one is
-// connected to again, and the sound requested last starts where it would have got to.
+// connected to again. A sound that could not be heard when it was asked for (no server, a
+// stalled one, a sink that starts late) starts where it would have got to.
 class AudioPlayer {
 public:
     // A request that plays as silence: the file, and why.
