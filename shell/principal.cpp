@@ -116,12 +116,20 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     if (!services_.manualClock)
         connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
     // Every control that takes the focus shows it by a ring in the highlight colour.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget *old, QWidget *now) {
         for (QWidget *control : {old, now}) {
             if (control && control->parentWidget() == this)
                 update(focusRing(control));
         }
     });
+}
+
+// Closing the window moves the focus while QWidget's own destructor runs, when this is no
+// longer a Principal: the ring must stop listening before then.
+Principal::~Principal()
+{
+    disconnect(focusWatch_);
 }
 
 void Principal::buildControls()

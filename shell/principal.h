@@ -42,6 +42,7 @@ class Principal : public QWidget {
     Q_OBJECT
 public:
     explicit Principal(PrincipalServices services, QWidget *parent = nullptr);
+    ~Principal() override;
 
     // The event handlers, each behind the error boundary. Form_Load runs the load step: call
     // it once, before the window is first shown.
@@ -101,6 +102,7 @@ private:
     TeeSurface tee_;
     Procedimientos modulo_;
     TickAnnouncer tickName_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace orvane
