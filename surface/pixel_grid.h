@@ -126,17 +126,16 @@ template <typename Plot> void PixelGrid::circle(float x, float y, float r, Plot 
     const int extra = pen_ - 1;
     const int cx2 = 2 * corner.x() + extra, cy2 = 2 * corner.y() + extra; // the centre, doubled
     const double last = std::min(radius / std::sqrt(2.0) + 1.0, static_cast<double>(reach));
+    // A step across (doubled) and the pen's first pixel along the radius (doubled), with
+    // both signs of each; swapped, mirrored across the diagonal.
     const auto lay = [&](int across2, int along2, bool swapped) {
-        // across2: the step across, doubled; along2: the pen's first pixel along the radius,
-        // doubled. Both signs of each.
         for (const int sa : {1, -1}) {
             for (const int sb : {1, -1}) {
                 const int first = sb > 0 ? along2 : -along2 - 2 * extra;
-                const int a = (cx2 + sa * across2) / 2, b = (cy2 + first) / 2;
                 if (swapped)
                     span((cx2 + first) / 2, (cy2 + sa * across2) / 2, false, plot);
                 else
-                    span(a, b, true, plot);
+                    span((cx2 + sa * across2) / 2, (cy2 + first) / 2, true, plot);
             }
         }
     };
