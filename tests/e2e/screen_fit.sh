@@ -61,11 +61,14 @@ check_fit() {
     note "before Reset the background's red is $red"
     [ "$red" -ge 5 ] || fail "the clock does not run"
     xdotool mousemove "$(at "$scale" 44 "$x")" "$(at "$scale" 72 "$y")" click 1
-    sleep 0.3
-    screenshot "$shot"
-    red=$(red_at "$shot" "$(at "$scale" 40 "$x")" "$(at "$scale" 400 "$y")")
+    # However busy the machine, the restarted ramp shows within a few seconds.
+    ramp_restarted() {
+        screenshot "$shot"
+        red=$(red_at "$shot" "$(at "$scale" 40 "$x")" "$(at "$scale" 400 "$y")")
+        [ "$red" -le 2 ]
+    }
+    wait_until 5 ramp_restarted || fail "Reset did not answer its click (red $red)"
     note "after Reset the background's red is $red"
-    [ "$red" -le 2 ] || fail "Reset did not answer its click"
     # The upper frame's top left corner is where the scale puts it.
     colour_near "$shot" "$(at "$scale" 760 "$x")" "$(at "$scale" 32 "$y")" 808080 ||
         fail "the upper frame is not where the scale puts it"
