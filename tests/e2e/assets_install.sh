@@ -45,7 +45,7 @@ stop_hearing
 screenshot "$WORK/shot.png"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the installed program ended by itself"
 
-read -r x y < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+read -r x y _ < <(window_geometry "$window")
 # Each picture squeezed into its 217 x 217 frame, as the window shows it: the region on the
 # screen must match the picture itself, and not the other one.
 region_error() {

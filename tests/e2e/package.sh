@@ -106,10 +106,5 @@ start_program "$root/usr/bin/orvane"
 wait_for_window >/dev/null
 sleep 1
 kill -0 "$PROGRAM_PID" 2>/dev/null || failures+=("the unpacked program ended by itself: $(cat "$WORK/program.log")")
-kill "$PROGRAM_PID"
-
-if [ ${#failures[@]} -gt 0 ]; then
-    printf 'FAIL: %s\n' "${failures[@]}" >&2
-    exit 1
-fi
-note "ok"
+stop_program
+conclude

@@ -26,9 +26,7 @@ export PULSE_SERVER="unix:$WORK/no-such-server"
 start_program "$WORK/program/orvane"
 window=$(wait_for_window)
 sleep 4
-screenshot "$WORK/silent.png"
-read -r x y < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
-red=$((16#$(pixel "$WORK/silent.png" $((x + 40)) $((y + 400)) | cut -c1-2)))
+red=$(background_red "$window")
 note "without a sound server the background's red is $red after 4 s"
 [ "$red" -ge 4 ] || fail "the clock does not run without a sound server"
 kill -0 "$PROGRAM_PID" || fail "the program ended without a sound server"

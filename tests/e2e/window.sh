@@ -11,8 +11,7 @@ start_program "$WORK/program/orvane"
 window=$(wait_for_window)
 shown=$(date +%s.%N)
 
-read -r x y width height < <(xdotool getwindowgeometry --shell "$window" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+read -r x y width height < <(window_geometry "$window")
 note "window at $x,$y size ${width}x$height"
 [ "$width" = 1000 ] && [ "$height" = 767 ] || fail "window is ${width}x$height, not 1000x767"
 # Centred on the 1024 x 768 screen.

@@ -10,7 +10,7 @@ copy_program "$WORK/program"
 cp "$ORVANE_BUILD/orvane-frame" "$WORK/program/"
 start_program "$WORK/program/orvane"
 window=$(wait_for_window)
-read -r x y < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+read -r x y _ < <(window_geometry "$window")
 
 # The focus ring around the surface, which only the real window has: Picture1's rectangle
 # (88, 32, 667 x 667) grown by 2 pixels, masked alike in both pictures.

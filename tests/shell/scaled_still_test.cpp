@@ -17,13 +17,8 @@ const QRgb kBlue = qRgb(0, 0, 112);
 QImage still(const QTemporaryDir &dir, int tick, const QString &scale, bool window = false)
 {
     const QString path = dir.filePath(QStringLiteral("t%1-s%2%3.png").arg(tick).arg(scale).arg(window ? "w" : ""));
-    QStringList arguments{QStringLiteral("--tick"), QString::number(tick), QStringLiteral("--scale"), scale,
-                          QStringLiteral("--out"), path};
-    if (window)
-        arguments << QStringLiteral("--window");
-    const ToolRun run = frameTool(arguments);
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QImage image(writeStill(tick, path, window, {QStringLiteral("--scale"), scale}));
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(ScaledStill, AtTwoAndThreeEachPixelsBlockHoldsAColourWhereTheOneTimesStillIsDrawn)

@@ -33,13 +33,14 @@ inline ToolRun frameTool(const QStringList &arguments)
     return runProgram(QStringLiteral(ORVANE_BUILD_DIR "/orvane-frame"), arguments);
 }
 
-// A still of the surface at `tick`, or of the whole window, written to `path` by the tool;
-// returns the path.
-inline QString writeStill(int tick, const QString &path, bool window = false)
+// A still of the surface at `tick`, or of the whole window, written to `path` by the tool
+// with any further options given; returns the path.
+inline QString writeStill(int tick, const QString &path, bool window = false, const QStringList &options = {})
 {
     QStringList arguments{QStringLiteral("--tick"), QString::number(tick), QStringLiteral("--out"), path};
     if (window)
         arguments << QStringLiteral("--window");
+    arguments << options;
     const ToolRun run = frameTool(arguments);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     return path;

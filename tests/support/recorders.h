@@ -78,7 +78,10 @@ private:
 // stood when they happened: " [Contador 40, Timer1 on]".
 class StepLog : public SoundService, public Surface, public AutomationRegistry {
 public:
-    void play(const QString &path) override { steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName()); }
+    void play(const QString &path) override
+    {
+        steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName());
+    }
     void clear() override { steps() << stamped(QStringLiteral("clear")); }
     void line(float x1, float, float, float, std::int32_t colour) override
     {
