@@ -1,4 +1,5 @@
 #include "model/cycle.h"
+#include "support/model_ticks.h"
 #include "support/recorders.h"
 #include "surface/raster_surface.h"
 
@@ -12,9 +13,7 @@ QImage figureAt(double ratio, int last)
 {
     RasterSurface surface{PixelGrid(RasterSurface::kSide, ratio)};
     Procedimientos model(surface);
-    model.load();
-    for (model.Contador = 0; model.Contador <= last; ++model.Contador)
-        model.Dibujar();
+    drawTicksUpTo(model, static_cast<std::int16_t>(last));
     return surface.image();
 }
 

@@ -2,6 +2,7 @@
 // parser, the PDF through poppler's renderer, both held against the PNG still.
 
 #include "model/procedimientos.h"
+#include "support/model_ticks.h"
 #include "support/frame_tool.h"
 #include "surface/recording_surface.h"
 
@@ -67,11 +68,7 @@ std::multiset<Shown> distinctCalls()
 {
     RecordingSurface recorder;
     Procedimientos model(recorder);
-    model.load();
-    for (std::int16_t tick = 0; tick <= kTick; ++tick) {
-        model.Contador = tick;
-        model.Dibujar();
-    }
+    testing::drawTicksUpTo(model, kTick);
     const auto bytes = [](const SurfaceCall &c) {
         return std::string(reinterpret_cast<const char *>(&c), sizeof c);
     };

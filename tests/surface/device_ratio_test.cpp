@@ -1,6 +1,7 @@
 // The raster on screens of other device pixel ratios: the same figure in finer pixels.
 
 #include "model/procedimientos.h"
+#include "support/model_ticks.h"
 #include "surface/raster_surface.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@ QImage cycle(double ratio)
 {
     RasterSurface surface{PixelGrid(RasterSurface::kSide, ratio)};
     Procedimientos model(surface);
-    model.load();
-    for (std::int16_t tick = 0; tick <= kLastTick; ++tick) {
-        model.Contador = tick;
-        model.Dibujar();
-    }
+    testing::drawTicksUpTo(model, kLastTick);
     return surface.image();
 }
 

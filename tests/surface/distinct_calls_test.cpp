@@ -1,4 +1,5 @@
 #include "model/procedimientos.h"
+#include "support/model_ticks.h"
 #include "surface/distinct_calls.h"
 #include "surface/raster_surface.h"
 
@@ -47,11 +48,7 @@ TEST(DistinctCalls, ReplayedOnARasterGiveTheSamePictureAsEveryCallOfTheCycle)
     TeeSurface both(everyCall);
     both.attach(&distinct);
     Procedimientos model(both);
-    model.load();
-    for (std::int16_t tick = 0; tick <= kLastTick; ++tick) {
-        model.Contador = tick;
-        model.Dibujar();
-    }
+    testing::drawTicksUpTo(model, kLastTick);
     RasterSurface replayed;
     for (const SurfaceCall &call : distinct.calls()) {
         if (call.kind == Kind::Line)
