@@ -164,8 +164,12 @@ private:
         pa_stream_set_state_callback(stream_, &Worker::onStreamState, this);
         pa_stream_set_write_callback(stream_, &Worker::onWritable, this);
         pa_stream_set_latency_update_callback(stream_, &Worker::onTiming, this);
-        const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), periodBytes(2), periodBytes(1), periodBytes(1),
-                                        static_cast<std::uint32_t>(-1)};
+        // Two periods queued, and 20 ms for the sink itself: a sink left with less renders in
+        // blocks of a few frames and, rounding each to whole microseconds, runs fast (the null
+        // sink by 0.17 %); one given more starts a new sound later.
+        const auto sinkBytes = static_cast<std::uint32_t>(kOutput.sampleRate / 50 * kFrameBytes);
+        const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), periodBytes(2) + sinkBytes, periodBytes(1),
+                                        periodBytes(1), static_cast<std::uint32_t>(-1)};
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE);
         if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
             lost_ = true;
@@ -245,14 +249,13 @@ private:
         beginSound();
     }
 
-    // Replaces what the server holds with the current sound from where it is due, or `lead`
-    // seconds later when what is written now will be heard only then.
-    void beginSound(double lead = 0)
+    // Replaces what the server holds with the current sound from where it is due.
+    void beginSound()
     {
         soundStart_.reset();
         if (!ready_)
             return;
-        skipToDue(lead);
+        skipToDue();
         framesAtFlush_ = decodedFrames_;
         if (pa_operation *flush = pa_stream_flush(stream_, nullptr, nullptr))
             pa_operation_unref(flush);
@@ -261,10 +264,10 @@ private:
     }
 
     // A sound asked for while there was no output starts where it would have got to.
-    void skipToDue(double lead)
+    void skipToDue()
     {
-        const auto due = static_cast<std::uint64_t>(
-            (std::chrono::duration<double>(Clock::now() - requestedAt_).count() + lead) * kOutput.sampleRate);
+        const auto due = static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() *
+                                                    kOutput.sampleRate);
         while (decoder_ && decodedFrames_ + kPeriodFrames < due && !interrupted()) {
             buffer_.resize(kMaxFeedFrames * kOutput.channels);
             const std::size_t got =
@@ -300,8 +303,9 @@ private:
         decoder_.reset();
     }
 
-    // Seconds into the current sound that the listener hears now, by the server's last timing.
-    std::optional<double> heard() const
+    // Seconds into the current sound that the listener hears now, by the server's last timing,
+    // and whether the sink was playing the stream then.
+    std::optional<std::pair<double, bool>> heard() const
     {
         if (!ready_ || !soundStart_)
             return {};
@@ -315,23 +319,27 @@ private:
                     static_cast<double>(pa_timeval_age(&timing->timestamp)) / 1e6;
         if (!timing->playing)
             at = std::min(at, read);
-        return at - secondsOf(*soundStart_) + static_cast<double>(framesAtFlush_) / kOutput.sampleRate;
+        return std::pair{at - secondsOf(*soundStart_) + static_cast<double>(framesAtFlush_) / kOutput.sampleRate,
+                         timing->playing != 0};
     }
 
     void publish()
     {
-        const std::optional<double> position = heard();
+        const auto position = heard();
         if (!position)
             return;
+        const auto [seconds, playing] = *position;
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex_);
-            published_ = {sound_, *position, static_cast<double>(framesAtFlush_) / kOutput.sampleRate, now};
+            published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / kOutput.sampleRate, now};
         }
+        // Only what is heard tells how far behind it is: a sink that has not started says little.
         const double due = std::chrono::duration<double>(now - requestedAt_).count();
-        if (decoder_ && due - *position > kMostBehindSeconds && now - lastCatchUp_ > kCatchUpInterval) {
+        if (decoder_ && playing && seconds >= 0 && due - seconds > kMostBehindSeconds &&
+            now - lastCatchUp_ > kCatchUpInterval) {
             lastCatchUp_ = now;
-            beginSound(std::max(0.0, -*position));
+            beginSound();
         }
     }
 
