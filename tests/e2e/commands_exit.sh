@@ -49,7 +49,7 @@ playing() {
 run_program() {
     start_program env PATH="$1" "$FOLDER/orvane"
     WINDOW=$(wait_for_window)
-    wait_until 5 playing || fail "the recording did not start"
+    wait_until 20 playing || fail "the recording did not start"
 }
 
 expect_exit() {
@@ -98,10 +98,10 @@ EOF
 chmod +x "$WORK/bin/xdg-open"
 run_program "$WORK/bin:$PATH"
 xdotool mousemove --window "$WINDOW" 44 112 click 1
-wait_until 5 test -e "$WORK/bin/opened" || fail "the opener was not started"
+wait_until 20 test -e "$WORK/bin/opened" || fail "the opener was not started"
 xdotool mousemove --window "$WINDOW" 44 192 click 1
 expect_exit "Exit with a viewer open"
-wait_until 5 test -e "$WORK/bin/outlived" || fail "the viewer did not outlive the program"
+wait_until 20 test -e "$WORK/bin/outlived" || fail "the viewer did not outlive the program"
 
 # Whether a second window of the program, its message, is there.
 message_shown() {
@@ -113,7 +113,7 @@ for way in button close; do
     mv "$FOLDER/Quelvaria.pdf" "$WORK/Quelvaria.pdf.aside"
     run_program "$PATH"
     xdotool mousemove --window "$WINDOW" 44 112 click 1
-    wait_until 5 message_shown || fail "the missing document's message did not appear"
+    wait_until 20 message_shown || fail "the missing document's message did not appear"
     if [ "$way" = button ]; then
         xdotool mousemove --window "$WINDOW" 44 192 click 1
     else

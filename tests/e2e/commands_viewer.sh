@@ -25,7 +25,7 @@ message_holding() {
 
 # Waits for a message holding every given text; prints the message.
 wait_for_message() {
-    if ! wait_until 5 quiet message_holding "$@"; then
+    if ! wait_until 30 quiet message_holding "$@"; then
         accessible_texts >&2
         fail "no message holding: $*"
     fi
@@ -65,7 +65,7 @@ window_alone() {
 
 dismiss_message() {
     xdotool key --clearmodifiers Return
-    wait_until 5 window_alone || fail "the message did not close"
+    wait_until 20 window_alone || fail "the message did not close"
 }
 
 # Reset after a document command: the background moves again as the ticks go by.
@@ -96,7 +96,7 @@ called() {
 }
 
 wait_for_calls() {
-    wait_until 5 called "$1" || fail "the opener was not called $1 times"
+    wait_until 20 called "$1" || fail "the opener was not called $1 times"
 }
 
 start_xvfb

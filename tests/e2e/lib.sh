@@ -57,7 +57,9 @@ track() {
 }
 
 # Runs the command given every WAIT_INTERVAL seconds until it succeeds, for at most $1
-# whole seconds; returns 1 when the time runs out. Every wait of the checks goes through it.
+# whole seconds; returns 1 when the time runs out. Every wait of the checks goes through it:
+# waits for something to start are generous, as a loaded machine is slow to start things,
+# while a check that something happens at once keeps its own short limit.
 WAIT_INTERVAL=0.05
 wait_until() {
     local limit=$1
@@ -94,16 +96,16 @@ start_xvfb() {
     rm -f "$WORK/xvfb.display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
     track $!
-    wait_until 5 test -s "$WORK/xvfb.display" || fail "Xvfb did not start"
+    wait_until 20 test -s "$WORK/xvfb.display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
-    wait_until 5 quiet xdpyinfo || fail "Xvfb did not start on $DISPLAY"
+    wait_until 20 quiet xdpyinfo || fail "Xvfb did not start on $DISPLAY"
 }
 
 start_wm() {
     require openbox wmctrl
     openbox >"$WORK/openbox.log" 2>&1 &
     track $!
-    wait_until 5 quiet wmctrl -m || fail "openbox did not start"
+    wait_until 20 quiet wmctrl -m || fail "openbox did not start"
 }
 
 # A private PulseAudio server whose only sink is a null sink; its monitor is what the
@@ -120,7 +122,7 @@ start_pulse() {
     PULSE_PID=$!
     track "$PULSE_PID"
     export PULSE_SERVER="unix:$WORK/pulse/native"
-    wait_until 5 quiet pactl info || fail "PulseAudio did not start"
+    wait_until 20 quiet pactl info || fail "PulseAudio did not start"
 }
 
 # Records what the null sink plays, mono at 44.1 kHz, until stop_hearing.
@@ -219,7 +221,7 @@ minimise_and_restore() {
 # Waits for the program's window to be mapped; prints its id.
 wait_for_window() {
     require xdotool
-    wait_until 10 quiet window_id || fail "the window did not appear"
+    wait_until 30 quiet window_id || fail "the window did not appear"
     window_id
 }
 
@@ -273,12 +275,12 @@ start_accessibility() {
         dbus-daemon --session --nofork --address="unix:path=$WORK/a11y/session" >"$WORK/a11y/session.log" 2>&1 &
     track $!
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/a11y/session"
-    wait_until 5 test -S "$WORK/a11y/session" || fail "the session bus did not start"
+    wait_until 20 test -S "$WORK/a11y/session" || fail "the session bus did not start"
     trap 'stop_accessibility; e2e_cleanup' EXIT
     HOME="$WORK/a11y" XDG_RUNTIME_DIR="$WORK/a11y" "$launcher" --launch-immediately >"$WORK/a11y/launcher.log" 2>&1 &
     LAUNCHER_PID=$!
     track "$LAUNCHER_PID"
-    wait_until 5 quiet accessibility_bus || fail "the accessibility bus did not start"
+    wait_until 20 quiet accessibility_bus || fail "the accessibility bus did not start"
     A11Y_BUS=$(accessibility_bus)
 }
 

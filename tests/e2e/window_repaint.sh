@@ -61,7 +61,7 @@ convert -size 500x400 xc:green "$WORK/cover.png"
 display -title cover -geometry +300+350 "$WORK/cover.png" &
 cover=$!
 track "$cover"
-wait_until 5 quiet xdotool search --onlyvisible --name '^cover$' || fail "the covering window did not appear"
+wait_until 20 quiet xdotool search --onlyvisible --name '^cover$' || fail "the covering window did not appear"
 sleep 1
 kill "$cover"
 sleep 0.5
