@@ -1,8 +1,9 @@
 #include "tools/frame/vector_still.h"
 
+#include "tools/frame/save_file.h"
+
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace orvane {
@@ -44,20 +45,13 @@ void paintPdf(QIODevice &file, QSize size, const QString &title, const std::func
 bool writeVectorStill(const QString &path, VectorFormat format, QSize size, const QString &title,
                       const std::function<void(QPainter &)> &paint, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-        return false;
-    }
-    if (format == VectorFormat::Svg)
-        paintSvg(file, size, title, paint);
-    else
-        paintPdf(file, size, title, paint);
-    if (!file.commit()) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return saveWhole(path, error, [&](QIODevice &file, QString &) {
+        if (format == VectorFormat::Svg)
+            paintSvg(file, size, title, paint);
+        else
+            paintPdf(file, size, title, paint);
+        return true;
+    });
 }
 
 } // namespace orvane
