@@ -155,7 +155,7 @@ private:
     void openStream()
     {
         const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kOutput.sampleRate),
-                                  static_cast<std::uint8_t>(kOutput.channels)};
+                                          static_cast<std::uint8_t>(kOutput.channels)};
         stream_ = pa_stream_new(context_, "orvane", &sampleFormat, nullptr);
         if (!stream_) {
             lost_ = true;

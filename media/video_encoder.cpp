@@ -60,7 +60,8 @@ constexpr std::array kFormats{
 
 const FormatChoice &choiceFor(VideoFormat format)
 {
-    return *std::find_if(kFormats.begin(), kFormats.end(), [format](const FormatChoice &c) { return c.format == format; });
+    return *std::find_if(kFormats.begin(), kFormats.end(),
+                         [format](const FormatChoice &c) { return c.format == format; });
 }
 
 std::string errorText(int code)
@@ -249,8 +250,7 @@ struct VideoEncoder::Impl {
             return fail("out of memory");
         if (choice.pixels != AV_PIX_FMT_BGR0) {
             scaler.reset(sws_getContext(video->width, video->height, AV_PIX_FMT_BGR0, video->width, video->height,
-                                        choice.pixels, SWS_BICUBIC, nullptr,
-                                        nullptr, nullptr));
+                                        choice.pixels, SWS_BICUBIC, nullptr, nullptr, nullptr));
             if (!scaler)
                 return fail("cannot convert the pictures to the codec's pixels");
             // Tagged BT.709 above; the conversion has to agree.
@@ -435,7 +435,8 @@ struct VideoEncoder::Impl {
             return fail("out of memory");
         const auto *in = reinterpret_cast<const std::uint8_t *>(data);
         const int converted = swr_convert(resampler.get(), planes, room, data ? &in : nullptr, frames);
-        const bool ok = converted >= 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void **>(planes), converted) >= 0;
+        const bool ok =
+            converted >= 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void **>(planes), converted) >= 0;
         av_freep(&planes[0]);
         av_freep(&planes);
         return ok || fail("cannot convert the sound");

@@ -39,15 +39,14 @@ class VideoEncoder {
 public:
     struct Settings {
         VideoFormat format = VideoFormat::Mp4;
-        int width = 0;  // of the pictures handed in; codecs that need even sizes get the last
-        int height = 0; // column and row repeated
+        int width = 0;   // of the pictures handed in; codecs that need even sizes get the last
+        int height = 0;  // column and row repeated
         int frameMs = 0; // every frame lasts exactly this long
         std::optional<AudioSource> audio;
     };
 
     // On failure returns nullptr and sets `reason` to a short phrase naming why.
-    static std::unique_ptr<VideoEncoder> create(const std::string &path, Settings settings,
-                                                std::string &reason);
+    static std::unique_ptr<VideoEncoder> create(const std::string &path, Settings settings, std::string &reason);
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder &) = delete;
     VideoEncoder &operator=(const VideoEncoder &) = delete;

@@ -33,23 +33,20 @@ LateFigures Procedimientos::lateFigures(float Radio) const
     const Real twoFifthsPi = (Real(Pi) + Real(Pi)) / Real(5);
     const Real hexagonLeftSide = left + RadioPentagono + RadioPentagono * cos5;
 
-    const FigureGroup Cuadrado{
-        kLateFiguresFrom, 4,
-        left + RadioPentagono * ((sin5 + cos5) * cos(twoFifthsPi) + Real(1)),
-        Real(1.5) - Real(3) / Real(652) * RadioPentagono * (sin5 + cos5) * sin(twoFifthsPi),
-        sqrt(Real(2)) * RadioPentagono * sin5,
-        256, toSingle(Real(Pi) * Real(7) / Real(20))};
-    const FigureGroup Pentagono{
-        328, 5, left + RadioPentagono, 1.5, RadioPentagono, 328, Pi};
+    const FigureGroup Cuadrado{kLateFiguresFrom,
+                               4,
+                               left + RadioPentagono * ((sin5 + cos5) * cos(twoFifthsPi) + Real(1)),
+                               Real(1.5) - Real(3) / Real(652) * RadioPentagono * (sin5 + cos5) * sin(twoFifthsPi),
+                               sqrt(Real(2)) * RadioPentagono * sin5,
+                               256,
+                               toSingle(Real(Pi) * Real(7) / Real(20))};
+    const FigureGroup Pentagono{328, 5, left + RadioPentagono, 1.5, RadioPentagono, 328, Pi};
     const FigureGroup Hexagono{
-        418, 6, hexagonLeftSide + RadioHexagono * cos6, 1.5, RadioHexagono, 418,
-        toSingle(Real(Pi) / Real(6))};
+        418, 6, hexagonLeftSide + RadioHexagono * cos6, 1.5, RadioHexagono, 418, toSingle(Real(Pi) / Real(6))};
     const FigureGroup Heptagono{
-        526, 7, hexagonLeftSide + Real(2) * RadioHexagono * cos6 + RadioHeptagono * cos7, 1.5,
-        RadioHeptagono, 526, 0};
+        526, 7, hexagonLeftSide + Real(2) * RadioHexagono * cos6 + RadioHeptagono * cos7, 1.5, RadioHeptagono, 526, 0};
 
-    return {W, RadioPentagono, RadioHexagono, RadioHeptagono,
-            {Cuadrado, Pentagono, Hexagono, Heptagono}};
+    return {W, RadioPentagono, RadioHexagono, RadioHeptagono, {Cuadrado, Pentagono, Hexagono, Heptagono}};
 }
 
 void Procedimientos::drawLateFigures(float Radio) const

@@ -17,8 +17,7 @@ void Procedimientos::drawFrame() const
 {
     // Turned by 45 degrees, the squares' sides run just outside the edges of the scale.
     for (std::int16_t k = 1; k <= 5; k = add16(k, 1))
-        Poligono(4, kCentreX, kCentreY, Real(326) * sqrt(Real(2)) + Real(k), 0,
-                 toSingle(Real(Pi) / Real(4)));
+        Poligono(4, kCentreX, kCentreY, Real(326) * sqrt(Real(2)) + Real(k), 0, toSingle(Real(Pi) / Real(4)));
 }
 
 void Procedimientos::drawOutlineCircles() const

@@ -19,9 +19,18 @@ constexpr std::int16_t checked16(long value)
         throw RuntimeError::overflow();
     return static_cast<std::int16_t>(value);
 }
-constexpr std::int16_t add16(std::int16_t a, std::int16_t b) { return checked16(long{a} + b); }
-constexpr std::int16_t sub16(std::int16_t a, std::int16_t b) { return checked16(long{a} - b); }
-constexpr std::int16_t mul16(std::int16_t a, std::int16_t b) { return checked16(long{a} * b); }
+constexpr std::int16_t add16(std::int16_t a, std::int16_t b)
+{
+    return checked16(long{a} + b);
+}
+constexpr std::int16_t sub16(std::int16_t a, std::int16_t b)
+{
+    return checked16(long{a} - b);
+}
+constexpr std::int16_t mul16(std::int16_t a, std::int16_t b)
+{
+    return checked16(long{a} * b);
+}
 
 // A double-precision value whose every arithmetic step is tested: NaN is an invalid
 // operation, infinity an overflow, and a zero divisor a division by zero.
@@ -53,10 +62,22 @@ private:
     double value_;
 };
 
-inline Real sin(Real x) { return Real::checked(std::sin(x.value())); }
-inline Real cos(Real x) { return Real::checked(std::cos(x.value())); }
-inline Real tan(Real x) { return Real::checked(std::tan(x.value())); }
-inline Real atan(Real x) { return Real::checked(std::atan(x.value())); }
+inline Real sin(Real x)
+{
+    return Real::checked(std::sin(x.value()));
+}
+inline Real cos(Real x)
+{
+    return Real::checked(std::cos(x.value()));
+}
+inline Real tan(Real x)
+{
+    return Real::checked(std::tan(x.value()));
+}
+inline Real atan(Real x)
+{
+    return Real::checked(std::atan(x.value()));
+}
 inline Real sqrt(Real x)
 {
     if (x.value() < 0.0)

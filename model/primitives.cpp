@@ -24,12 +24,8 @@ void Procedimientos::Poligono(std::int16_t N, Real X, Real Y, Real R, float Tono
 {
     // Regular on the screen: the vertical unit is 652 / 3 times the horizontal one.
     const Real ry = R * Real(3) / Real(652);
-    const auto angle = [&](std::int16_t twiceIndex) {
-        return Real(twiceIndex) * Real(Pi) / Real(N) + Real(Giro);
-    };
-    const auto vertex = [&](Real a) {
-        return Point{toSingle(X + R * cos(a)), toSingle(Y + ry * sin(a))};
-    };
+    const auto angle = [&](std::int16_t twiceIndex) { return Real(twiceIndex) * Real(Pi) / Real(N) + Real(Giro); };
+    const auto vertex = [&](Real a) { return Point{toSingle(X + R * cos(a)), toSingle(Y + ry * sin(a))}; };
     const std::int16_t last = sub16(N, 1);
     for (std::int16_t i = 0; i <= last; i = add16(i, 1)) {
         // Both ends are computed, so the closing edge ends at 2 Pi + Giro, not on vertex 0.

@@ -21,8 +21,7 @@ public:
         kWrongArguments = 450,
     };
 
-    RuntimeError(Number number, const std::string &description)
-        : std::runtime_error(description), number_(number) {}
+    RuntimeError(Number number, const std::string &description) : std::runtime_error(description), number_(number) {}
 
     int number() const noexcept { return number_; }
 

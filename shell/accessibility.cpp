@@ -75,8 +75,7 @@ void describeForScreenReaders(QWidget *control)
     }
 }
 
-TickAnnouncer::TickAnnouncer(QWidget *surface)
-    : surface_(surface)
+TickAnnouncer::TickAnnouncer(QWidget *surface) : surface_(surface)
 {
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, &TickAnnouncer::publish);

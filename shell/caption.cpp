@@ -5,7 +5,10 @@
 namespace orvane {
 
 Caption::Caption(const QString &text, Qt::Alignment alignment, const QColor &colour, QWidget *parent)
-    : QWidget(parent), text_(text), alignment_(alignment), colour_(colour)
+    : QWidget(parent)
+    , text_(text)
+    , alignment_(alignment)
+    , colour_(colour)
 {
     setFocusPolicy(Qt::NoFocus);
 }

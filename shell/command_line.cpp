@@ -94,7 +94,8 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
         // The parser names the program only once an application object exists, and this runs
         // before one does.
         const QString text = parser.helpText();
-        print(stdout, QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')) + 1));
+        print(stdout,
+              QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')) + 1));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -102,7 +103,8 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usageError(program, QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return usageError(program,
+                          QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     const QStringList given = parser.optionNames();
     for (std::size_t i = 0; i < options.size(); ++i) {

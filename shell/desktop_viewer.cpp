@@ -39,7 +39,8 @@ public:
 class ViewerDocument : public AutomationObject {
 public:
     ViewerDocument(const QString &opener, const DesktopViewerRegistry::FailureHandler &failure)
-        : opener_(opener), failure_(failure)
+        : opener_(opener)
+        , failure_(failure)
     {
     }
 
@@ -76,8 +77,8 @@ private:
                              if (error != QProcess::FailedToStart)
                                  return;
                              if (failure)
-                                 failure(title, opener + QStringLiteral(" could not be started: ") +
-                                                    process->errorString());
+                                 failure(title,
+                                         opener + QStringLiteral(" could not be started: ") + process->errorString());
                              process->deleteLater();
                          });
         QObject::connect(process, &QProcess::finished, process,
@@ -97,10 +98,7 @@ private:
 
 } // namespace
 
-DesktopViewerRegistry::DesktopViewerRegistry(QString opener)
-    : opener_(std::move(opener))
-{
-}
+DesktopViewerRegistry::DesktopViewerRegistry(QString opener) : opener_(std::move(opener)) {}
 
 std::unique_ptr<AutomationObject> DesktopViewerRegistry::createObject(const QString &progId)
 {

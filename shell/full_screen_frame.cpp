@@ -7,9 +7,7 @@
 
 namespace orvane {
 
-FullScreenFrame::FullScreenFrame(Principal &window)
-    : QWidget(nullptr, Qt::FramelessWindowHint)
-    , window_(window)
+FullScreenFrame::FullScreenFrame(Principal &window) : QWidget(nullptr, Qt::FramelessWindowHint), window_(window)
 {
     setWindowTitle(window.windowTitle());
     setAttribute(Qt::WA_OpaquePaintEvent);

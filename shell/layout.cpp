@@ -75,14 +75,12 @@ int twipsToPixels(int twips)
 
 QRect twipsToPixels(const TwipsRect &rect)
 {
-    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width),
-            twipsToPixels(rect.height)};
+    return {twipsToPixels(rect.left), twipsToPixels(rect.top), twipsToPixels(rect.width), twipsToPixels(rect.height)};
 }
 
 QLine twipsToPixels(const TwipsLine &line)
 {
-    return {twipsToPixels(line.from.x), twipsToPixels(line.from.y), twipsToPixels(line.to.x),
-            twipsToPixels(line.to.y)};
+    return {twipsToPixels(line.from.x), twipsToPixels(line.from.y), twipsToPixels(line.to.x), twipsToPixels(line.to.y)};
 }
 
 QColor windowsColour(std::uint32_t value, const QPalette &palette)

@@ -42,7 +42,8 @@ std::function<QString(const QString &)> screenOption(ProgramOptions &options, or
 std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
 {
     return {
-        {{QStringLiteral("recording")}, QStringLiteral("Play FILE in place of orvane.wav beside the program."),
+        {{QStringLiteral("recording")},
+         QStringLiteral("Play FILE in place of orvane.wav beside the program."),
          QStringLiteral("FILE"),
          [&options](const QString &value) {
              const QFileInfo file(value);
@@ -54,10 +55,13 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              return QString();
          }},
         {{QStringLiteral("fit")},
-         QStringLiteral("Scale the window up to the largest size the screen holds."), QString(),
+         QStringLiteral("Scale the window up to the largest size the screen holds."),
+         QString(),
          screenOption(options, orvane::ScreenMode::Fit)},
         {{QStringLiteral("fullscreen")},
-         QStringLiteral("The same, centred on the whole screen."), QString(), screenOption(options, orvane::ScreenMode::FullScreen)},
+         QStringLiteral("The same, centred on the whole screen."),
+         QString(),
+         screenOption(options, orvane::ScreenMode::FullScreen)},
     };
 }
 
@@ -109,9 +113,8 @@ int main(int argc, char *argv[])
                               .automation = &viewer,
                               .programFolder = orvane::programFolder(),
                               .recording = options.recording});
-    viewer.setFailureHandler([&window](const QString &document, const QString &reason) {
-        window.reportViewerFailure(document, reason);
-    });
+    viewer.setFailureHandler(
+        [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });
 
     window.Form_Load();
     if (window.ended())

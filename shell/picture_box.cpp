@@ -7,9 +7,7 @@
 
 namespace orvane {
 
-PictureBox::PictureBox(QWidget *parent)
-    : QFrame(parent)
-    , surface_(PixelGrid(RasterSurface::kSide, devicePixelRatioF()))
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent), surface_(PixelGrid(RasterSurface::kSide, devicePixelRatioF()))
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);

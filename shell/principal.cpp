@@ -41,8 +41,7 @@ QFont windowFont(bool bold)
     // 8.25 points at 96 dots per inch; the face falls back to a close sans where it is missing.
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
@@ -116,8 +115,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     if (!services_.manualClock)
         connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
     // Every control that takes the focus shows it by a ring in the highlight colour.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget *old, QWidget *now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (QWidget *control : {old, now}) {
             if (control && control->parentWidget() == this)
                 update(focusRing(control));
@@ -146,7 +144,7 @@ void Principal::buildControls()
         {"Command3", &Principal::Command3, &Principal::Command3_Click},
         {"Command4", &Principal::Command4, &Principal::Command4_Click},
     };
-    const std::pair<const char *, Caption *Principal::*> captions[] = {
+    const std::pair<const char *, Caption * Principal::*> captions[] = {
         {"Label1", &Principal::Label1},
         {"Label2", &Principal::Label2},
         {"Label3", &Principal::Label3},

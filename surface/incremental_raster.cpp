@@ -141,7 +141,9 @@ template <IncrementalRaster::Layer layer> void IncrementalRaster::draw(Calls cal
         // The pixels first, then their cells and image words fetched ahead of their turn:
         // an outline's pixels lie on different rows, far apart in memory.
         lit_.clear();
-        const auto collect = [this](int x, int y) { lit_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}); };
+        const auto collect = [this](int x, int y) {
+            lit_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+        };
         switch (call.kind) {
         case SurfaceCall::Kind::Line:
             grid_.line(call.v[0], call.v[1], call.v[2], call.v[3], collect);

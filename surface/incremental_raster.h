@@ -86,7 +86,7 @@ private:
         std::int16_t x, y;
         QRgb before;
     };
-    std::vector<Touch> touches_;          // this present's, each pixel once
+    std::vector<Touch> touches_;           // this present's, each pixel once
     std::vector<std::size_t> callTouches_; // where each drawn call's touches end
     std::vector<QRect> changed_;
 };

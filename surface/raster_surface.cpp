@@ -21,9 +21,7 @@ struct Plotter {
 
 } // namespace
 
-RasterSurface::RasterSurface(PixelGrid grid)
-    : grid_(grid)
-    , image_(grid.side(), grid.side(), QImage::Format_RGB32)
+RasterSurface::RasterSurface(PixelGrid grid) : grid_(grid), image_(grid.side(), grid.side(), QImage::Format_RGB32)
 {
     clear();
 }

@@ -34,9 +34,9 @@ void facet(QPainter &p, const QPolygonF &shape, const QColor &colour, double ang
     const QRectF box = shape.boundingRect();
     const QPointF across = QPointF(std::cos(angle), std::sin(angle)) * box.width();
     const auto light = withStops(QLinearGradient(box.topLeft(), box.topLeft() + across), {
-        {0.0, colour.lighter(125)},
-        {1.0, colour.darker(125)},
-    });
+                                                                                             {0.0, colour.lighter(125)},
+                                                                                             {1.0, colour.darker(125)},
+                                                                                         });
     p.setPen(QPen(kOutline, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(light);
     p.drawPolygon(shape);
@@ -45,10 +45,10 @@ void facet(QPainter &p, const QPolygonF &shape, const QColor &colour, double ang
 void paintSky(QPainter &p)
 {
     const auto sky = withStops(QLinearGradient(0, 0, 0, 430), {
-        {0.0, QColor(18, 54, 132)},
-        {0.6, QColor(46, 112, 190)},
-        {1.0, QColor(140, 190, 228)},
-    });
+                                                                  {0.0, QColor(18, 54, 132)},
+                                                                  {0.6, QColor(46, 112, 190)},
+                                                                  {1.0, QColor(140, 190, 228)},
+                                                              });
     p.fillRect(QRectF(0, 0, kWidth, kHeight), sky);
     brushStrokes(p, polygonPath(QPolygonF(QRectF(0, 0, kWidth, 440))), QColor(60, 120, 200), 700, 22, -0.3, 5);
 }
@@ -96,10 +96,10 @@ void paintSunRays(QPainter &p)
         p.drawPolygon(ray);
     }
     const auto disc = withStops(QRadialGradient(kSun - QPointF(15, 15), 70), {
-        {0.0, QColor(255, 252, 200)},
-        {0.6, QColor(255, 210, 60)},
-        {1.0, QColor(240, 130, 30)},
-    });
+                                                                                 {0.0, QColor(255, 252, 200)},
+                                                                                 {0.6, QColor(255, 210, 60)},
+                                                                                 {1.0, QColor(240, 130, 30)},
+                                                                             });
     p.setPen(QPen(kOutline, 2.5));
     p.setBrush(disc);
     p.drawEllipse(kSun, 62, 62);
@@ -120,10 +120,10 @@ void paintDrum(QPainter &p)
     side.lineTo(top.right(), top.center().y());
     side.arcTo(top, 0, -180);
     const auto round = withStops(QLinearGradient(top.left(), 0, top.right(), 0), {
-        {0.0, QColor(120, 20, 20)},
-        {0.35, QColor(220, 60, 40)},
-        {1.0, QColor(70, 10, 20)},
-    });
+                                                                                     {0.0, QColor(120, 20, 20)},
+                                                                                     {0.35, QColor(220, 60, 40)},
+                                                                                     {1.0, QColor(70, 10, 20)},
+                                                                                 });
     drawShape(p, side, QPen(kOutline, 2.4), round);
 
     p.setPen(QPen(QColor(250, 230, 170), 1.8));
@@ -137,10 +137,11 @@ void paintDrum(QPainter &p)
                            top.center().y() + depth + std::sin(a1) * top.height() / 2 - 8);
         p.drawLine(up, down);
     }
-    const auto skin = withStops(QRadialGradient(top.center() - QPointF(20, 6), top.width() / 2), {
-        {0.0, QColor(252, 236, 200)},
-        {1.0, QColor(200, 170, 120)},
-    });
+    const auto skin =
+        withStops(QRadialGradient(top.center() - QPointF(20, 6), top.width() / 2), {
+                                                                                       {0.0, QColor(252, 236, 200)},
+                                                                                       {1.0, QColor(200, 170, 120)},
+                                                                                   });
     p.setPen(QPen(kOutline, 2.4));
     p.setBrush(skin);
     p.drawEllipse(top);
@@ -170,16 +171,14 @@ void paintBands(QPainter &p)
 
 // A staircase climbing to the right: one block per step, its front lit, its tread lighter,
 // and the side of the top step in shadow. Later blocks stand in front of earlier treads.
-void paintStaircase(QPainter &p, QPointF foot, int steps, double run, double rise, double depth,
-                    const QColor &colour)
+void paintStaircase(QPainter &p, QPointF foot, int steps, double run, double rise, double depth, const QColor &colour)
 {
     const QPointF back(depth, -depth * 0.5);
     for (int i = 0; i < steps; ++i) {
         const double x = foot.x() + run * i;
         const double top = foot.y() - rise * (i + 1);
         facet(p, {{x, top}, {x + run, top}, {x + run, foot.y()}, {x, foot.y()}}, colour);
-        facet(p, {{x, top}, {x + run, top}, QPointF(x + run, top) + back, QPointF(x, top) + back},
-              colour.lighter(140));
+        facet(p, {{x, top}, {x + run, top}, QPointF(x + run, top) + back, QPointF(x, top) + back}, colour.lighter(140));
     }
     const double x = foot.x() + run * steps;
     const double top = foot.y() - rise * steps;
@@ -245,9 +244,9 @@ void paintScroll(QPainter &p)
     }
 
     const auto end = withStops(QRadialGradient(roll - QPointF(16, 16), radius), {
-        {0.0, QColor(252, 240, 210)},
-        {1.0, QColor(190, 160, 110)},
-    });
+                                                                                    {0.0, QColor(252, 240, 210)},
+                                                                                    {1.0, QColor(190, 160, 110)},
+                                                                                });
     p.setPen(QPen(kOutline, 2.2));
     p.setBrush(end);
     p.drawEllipse(roll, radius * 0.72, radius);
@@ -307,19 +306,22 @@ void paintSkyBands(QPainter &p)
 
 QImage paintAbstractPainting()
 {
-    return paintPicture(QSize(kWidth, kHeight), [](QPainter &p) {
-        paintSky(p);
-        paintSkyBands(p);
-        paintSunRays(p);
-        paintClouds(p);
-        paintBands(p);
-        paintStaircase(p, QPointF(470, 600), 6, 40, 26, 30, QColor(70, 140, 160));
-        paintStaircase(p, QPointF(10, 436), 4, 24, 30, 20, QColor(220, 190, 90));
-        paintBridge(p);
-        paintDrum(p);
-        paintScroll(p);
-        paintConstruction(p);
-    }, 2, 61);
+    return paintPicture(
+        QSize(kWidth, kHeight),
+        [](QPainter &p) {
+            paintSky(p);
+            paintSkyBands(p);
+            paintSunRays(p);
+            paintClouds(p);
+            paintBands(p);
+            paintStaircase(p, QPointF(470, 600), 6, 40, 26, 30, QColor(70, 140, 160));
+            paintStaircase(p, QPointF(10, 436), 4, 24, 30, 20, QColor(220, 190, 90));
+            paintBridge(p);
+            paintDrum(p);
+            paintScroll(p);
+            paintConstruction(p);
+        },
+        2, 61);
 }
 
 } // namespace orvane::assets

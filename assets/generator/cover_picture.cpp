@@ -8,8 +8,8 @@
 #include <QRadialGradient>
 
 #include <cmath>
-#include <tuple>
 #include <numbers>
+#include <tuple>
 
 namespace orvane::assets {
 
@@ -30,18 +30,19 @@ QPainterPath rectPath(const QRectF &rect)
 void paintSky(QPainter &p)
 {
     const auto sky = withStops(QLinearGradient(0, 0, 0, kHorizon), {
-        {0.0, QColor(22, 18, 74)},
-        {0.35, QColor(86, 48, 128)},
-        {0.70, QColor(196, 92, 118)},
-        {1.0, QColor(252, 178, 92)},
-    });
+                                                                       {0.0, QColor(22, 18, 74)},
+                                                                       {0.35, QColor(86, 48, 128)},
+                                                                       {0.70, QColor(196, 92, 118)},
+                                                                       {1.0, QColor(252, 178, 92)},
+                                                                   });
     p.fillRect(QRectF(0, 0, kWidth, kHorizon), sky);
 
-    const auto glow = withStops(QRadialGradient(QPointF(232, kHorizon - 20), 170), {
-        {0.0, QColor(255, 236, 170, 230)},
-        {0.25, QColor(255, 200, 120, 120)},
-        {1.0, QColor(255, 160, 100, 0)},
-    });
+    const auto glow =
+        withStops(QRadialGradient(QPointF(232, kHorizon - 20), 170), {
+                                                                         {0.0, QColor(255, 236, 170, 230)},
+                                                                         {0.25, QColor(255, 200, 120, 120)},
+                                                                         {1.0, QColor(255, 160, 100, 0)},
+                                                                     });
     p.fillRect(QRectF(0, 0, kWidth, kHorizon), glow);
 
     Scatter stars(7);
@@ -78,11 +79,12 @@ void paintTitle(QPainter &p)
         const QRectF box = path.boundingRect();
         path.translate((kWidth - box.width()) / 2 - box.left(), baseline);
         drawShape(p, path.translated(3, 3), Qt::NoPen, QColor(60, 10, 40, 170));
-        const auto gold = withStops(QLinearGradient(0, baseline + box.top(), 0, baseline + box.bottom()), {
-            {0.0, kTitleYellow.lighter(125)},
-            {0.6, kTitleYellow},
-            {1.0, QColor(236, 160, 20)},
-        });
+        const auto gold = withStops(QLinearGradient(0, baseline + box.top(), 0, baseline + box.bottom()),
+                                    {
+                                        {0.0, kTitleYellow.lighter(125)},
+                                        {0.6, kTitleYellow},
+                                        {1.0, QColor(236, 160, 20)},
+                                    });
         drawShape(p, path, QPen(QColor(120, 40, 10), 1.4), gold);
     };
     QFont name(QStringLiteral("C059"), 22, QFont::Bold);
@@ -139,19 +141,19 @@ void paintSea(QPainter &p)
 {
     const QRectF sea(0, kHorizon, kWidth, kHeight - kHorizon);
     const auto water = withStops(QLinearGradient(0, kHorizon, 0, kHeight), {
-        {0.0, QColor(246, 170, 110)},
-        {0.08, QColor(60, 130, 160)},
-        {0.5, QColor(24, 82, 140)},
-        {1.0, QColor(10, 34, 90)},
-    });
+                                                                               {0.0, QColor(246, 170, 110)},
+                                                                               {0.08, QColor(60, 130, 160)},
+                                                                               {0.5, QColor(24, 82, 140)},
+                                                                               {1.0, QColor(10, 34, 90)},
+                                                                           });
     p.fillRect(sea, water);
 
     // Far islands on the horizon.
     for (const auto &[from, to, height] : {std::tuple{-10.0, 86.0, 14.0}, std::tuple{380.0, 470.0, 10.0}}) {
         QPainterPath far;
         far.moveTo(from, kHorizon + 1);
-        far.cubicTo(from + (to - from) * 0.3, kHorizon - height, from + (to - from) * 0.6, kHorizon - height * 1.2,
-                    to, kHorizon + 1);
+        far.cubicTo(from + (to - from) * 0.3, kHorizon - height, from + (to - from) * 0.6, kHorizon - height * 1.2, to,
+                    kHorizon + 1);
         far.closeSubpath();
         drawShape(p, far, Qt::NoPen, QColor(80, 50, 100));
     }
@@ -189,10 +191,10 @@ void paintTower(QPainter &p, double x, double base, double width, double height,
 {
     const QRectF body(x - width / 2, base - height, width, height);
     const auto light = withStops(QLinearGradient(body.left(), 0, body.right(), 0), {
-        {0.0, stone.lighter(135)},
-        {0.55, stone},
-        {1.0, stone.darker(190)},
-    });
+                                                                                       {0.0, stone.lighter(135)},
+                                                                                       {0.55, stone},
+                                                                                       {1.0, stone.darker(190)},
+                                                                                   });
     p.setPen(QPen(stone.darker(260), 0.8));
     p.setBrush(light);
     p.drawRect(body);
@@ -203,9 +205,9 @@ void paintTower(QPainter &p, double x, double base, double width, double height,
     cone.lineTo(body.right() + 3, body.top());
     cone.closeSubpath();
     const auto roofLight = withStops(QLinearGradient(body.left(), 0, body.right(), 0), {
-        {0.0, roof.lighter(140)},
-        {1.0, roof.darker(180)},
-    });
+                                                                                           {0.0, roof.lighter(140)},
+                                                                                           {1.0, roof.darker(180)},
+                                                                                       });
     p.setBrush(roofLight);
     p.drawPath(cone);
 
@@ -272,18 +274,18 @@ void paintIsland(QPainter &p)
     p.restore();
 
     const auto green = withStops(QLinearGradient(0, 176, 0, kHorizon), {
-        {0.0, QColor(150, 170, 70)},
-        {0.5, QColor(70, 120, 50)},
-        {1.0, QColor(30, 70, 40)},
-    });
+                                                                           {0.0, QColor(150, 170, 70)},
+                                                                           {0.5, QColor(70, 120, 50)},
+                                                                           {1.0, QColor(30, 70, 40)},
+                                                                       });
     drawShape(p, hill, QPen(QColor(20, 40, 20), 1), green);
     brushStrokes(p, hill, QColor(90, 140, 60), 500, 8, -0.6, 41);
     // The sunset lights the hill from behind on the left; its right flank falls into shade.
     const auto sidelight = withStops(QLinearGradient(120, 0, 360, 0), {
-        {0.0, QColor(255, 210, 140, 70)},
-        {0.5, QColor(0, 0, 0, 0)},
-        {1.0, QColor(10, 20, 40, 110)},
-    });
+                                                                          {0.0, QColor(255, 210, 140, 70)},
+                                                                          {0.5, QColor(0, 0, 0, 0)},
+                                                                          {1.0, QColor(10, 20, 40, 110)},
+                                                                      });
     drawShape(p, hill, Qt::NoPen, sidelight);
     paintCliffs(p);
 
@@ -380,9 +382,9 @@ void paintSail(QPainter &p, QPointF foot, double width, double height, double bi
     sail.quadTo(foot + QPointF(width + billow, -height / 2), foot + QPointF(width, 0));
     sail.closeSubpath();
     const auto cloth = withStops(QLinearGradient(foot.x(), 0, foot.x() + width, 0), {
-        {0.0, QColor(252, 244, 222)},
-        {1.0, QColor(196, 170, 140)},
-    });
+                                                                                        {0.0, QColor(252, 244, 222)},
+                                                                                        {1.0, QColor(196, 170, 140)},
+                                                                                    });
     drawShape(p, sail, QPen(QColor(110, 80, 60), 0.7), cloth);
 }
 
@@ -433,9 +435,9 @@ void paintSteamer(QPainter &p, QPointF at, double scale)
         const QPointF puff(-4 - 14 * i, -62 - 6 * i - 3 * std::sin(i * 1.3));
         const double r = 7 + 3 * i;
         const auto smoke = withStops(QRadialGradient(puff, r), {
-            {0.0, QColor(90, 80, 90, 200 - 25 * i)},
-            {1.0, QColor(140, 130, 140, 0)},
-        });
+                                                                   {0.0, QColor(90, 80, 90, 200 - 25 * i)},
+                                                                   {1.0, QColor(140, 130, 140, 0)},
+                                                               });
         p.setPen(Qt::NoPen);
         p.setBrush(smoke);
         p.drawEllipse(puff, r * 1.3, r);
@@ -488,25 +490,28 @@ void paintSteamer(QPainter &p, QPointF at, double scale)
 
 QImage paintCover()
 {
-    return paintPicture(QSize(kWidth, kHeight), [](QPainter &p) {
-        paintSky(p);
-        paintSwirlCloud(p, QPointF(78, 226), 26, 0.3, QColor(255, 220, 230));
-        paintSwirlCloud(p, QPointF(392, 238), 22, 2.4, QColor(255, 230, 200));
-        paintSwirlCloud(p, QPointF(330, 140), 18, 1.2, QColor(250, 210, 240));
-        paintSwirlCloud(p, QPointF(110, 132), 16, 4.0, QColor(230, 210, 250));
+    return paintPicture(
+        QSize(kWidth, kHeight),
+        [](QPainter &p) {
+            paintSky(p);
+            paintSwirlCloud(p, QPointF(78, 226), 26, 0.3, QColor(255, 220, 230));
+            paintSwirlCloud(p, QPointF(392, 238), 22, 2.4, QColor(255, 230, 200));
+            paintSwirlCloud(p, QPointF(330, 140), 18, 1.2, QColor(250, 210, 240));
+            paintSwirlCloud(p, QPointF(110, 132), 16, 4.0, QColor(230, 210, 250));
 
-        paintFloatingFigure(p, QPointF(70, 166), 0.9, -18, false, QColor(230, 236, 250));
-        paintFloatingFigure(p, QPointF(128, 214), 0.6, 12, false, QColor(90, 190, 190));
-        paintFloatingFigure(p, QPointF(384, 178), 0.85, 14, true, QColor(240, 150, 170));
-        paintFloatingFigure(p, QPointF(410, 120), 0.55, -22, true, QColor(250, 220, 120));
+            paintFloatingFigure(p, QPointF(70, 166), 0.9, -18, false, QColor(230, 236, 250));
+            paintFloatingFigure(p, QPointF(128, 214), 0.6, 12, false, QColor(90, 190, 190));
+            paintFloatingFigure(p, QPointF(384, 178), 0.85, 14, true, QColor(240, 150, 170));
+            paintFloatingFigure(p, QPointF(410, 120), 0.55, -22, true, QColor(250, 220, 120));
 
-        paintSea(p);
-        paintIsland(p);
-        paintSailingShip(p, QPointF(72, 338), 0.95, true);
-        paintSailingShip(p, QPointF(404, 292), 0.42, false);
-        paintSteamer(p, QPointF(330, 390), 0.95);
-        paintTitle(p);
-    }, 5, 97);
+            paintSea(p);
+            paintIsland(p);
+            paintSailingShip(p, QPointF(72, 338), 0.95, true);
+            paintSailingShip(p, QPointF(404, 292), 0.42, false);
+            paintSteamer(p, QPointF(330, 390), 0.95);
+            paintTitle(p);
+        },
+        5, 97);
 }
 
 } // namespace orvane::assets

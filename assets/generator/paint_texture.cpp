@@ -66,7 +66,7 @@ void brushStrokes(QPainter &painter, const QPainterPath &area, const QColor &col
         const double a = angle + scatter.between(-0.25, 0.25);
         const double l = length * scatter.between(0.5, 1.2);
         QColor shade = scatter.next() < 0.5 ? colour.lighter(int(scatter.between(105, 135)))
-                                             : colour.darker(int(scatter.between(105, 135)));
+                                            : colour.darker(int(scatter.between(105, 135)));
         shade.setAlphaF(float(scatter.between(0.15, 0.45)));
         painter.setPen(QPen(shade, scatter.between(1.0, 3.0), Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(at, at + QPointF(std::cos(a) * l, std::sin(a) * l));

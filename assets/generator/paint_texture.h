@@ -17,8 +17,7 @@ namespace orvane::assets {
 QImage paintPicture(QSize size, const std::function<void(QPainter &)> &paint, int grain, std::uint32_t seed);
 
 // The gradient with these colour stops, in increasing order.
-template <typename Gradient>
-Gradient withStops(Gradient gradient, std::initializer_list<QGradientStop> stops)
+template <typename Gradient> Gradient withStops(Gradient gradient, std::initializer_list<QGradientStop> stops)
 {
     gradient.setStops(QGradientStops(stops));
     return gradient;

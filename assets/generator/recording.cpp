@@ -14,9 +14,9 @@ namespace {
 using Buffer = std::vector<double>;
 
 struct Partial {
-    double ratio;     // to the note's pitch
+    double ratio; // to the note's pitch
     double amplitude;
-    double decay;     // seconds to fall by 1/e; 0 sustains
+    double decay; // seconds to fall by 1/e; 0 sustains
 };
 
 // How one voice sounds. A note takes its pitch from the chord of the moment: the chord tone
@@ -48,12 +48,20 @@ const std::array<Voice, 9> kVoices = {{
     {{{1.0, 1.0, 0.35}, {2.0, 0.35, 0.15}, {4.0, 0.30, 0.05}, {6.3, 0.25, 0.02}}, 0.001, 0.50, 0, true, 1},
     // every 5 ticks: a harp
     {{{1.0, 1.0, 0.80}, {2.0, 0.50, 0.45}, {3.0, 0.33, 0.30}, {4.0, 0.20, 0.20}, {5.0, 0.12, 0.12}},
-     0.002, 0.30, 0, true, 1},
+     0.002,
+     0.30,
+     0,
+     true,
+     1},
     // every 6 ticks: a rounder pluck
     {{{1.0, 1.0, 0.70}, {2.0, 0.40, 0.40}, {3.0, 0.30, 0.25}, {5.0, 0.15, 0.10}}, 0.002, 0.30, 0, true, 1},
     // every 7 ticks: a brighter pluck
     {{{1.0, 1.0, 0.65}, {2.0, 0.60, 0.30}, {3.0, 0.35, 0.18}, {4.0, 0.25, 0.12}, {6.0, 0.10, 0.06}},
-     0.002, 0.30, 0, true, 1},
+     0.002,
+     0.30,
+     0,
+     true,
+     1},
 }};
 
 // The harmony of each section, as MIDI note numbers of the bed, lowest first: a walk in D
@@ -102,8 +110,7 @@ double rise(long n, long length)
 
 // A sinusoid of the given frequency that decays exponentially, added into the buffer from
 // `start` on, by the two-term recurrence of a damped resonator.
-void addPartial(Buffer &out, long start, long length, double frequency, double amplitude, double decay,
-                long attack)
+void addPartial(Buffer &out, long start, long length, double frequency, double amplitude, double decay, long attack)
 {
     const double omega = 2.0 * std::numbers::pi * frequency / kSampleRate;
     if (omega >= std::numbers::pi)

@@ -19,8 +19,8 @@ QByteArray pcm16MonoWav(const std::vector<std::int16_t> &samples, int sampleRate
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVE", 4);
     out.writeRawData("fmt ", 4);
-    out << quint32(16) << quint16(1) << kChannels << quint32(sampleRate)
-        << quint32(sampleRate * kBlockAlign) << kBlockAlign << kBitsPerSample;
+    out << quint32(16) << quint16(1) << kChannels << quint32(sampleRate) << quint32(sampleRate * kBlockAlign)
+        << kBlockAlign << kBitsPerSample;
     out.writeRawData("data", 4);
     out << dataBytes;
     for (std::int16_t sample : samples)

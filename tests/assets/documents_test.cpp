@@ -69,8 +69,8 @@ TEST_P(Document, GivesTheKeyFiguresAsText)
     const std::vector<double> numbers = numbersIn(text());
     ASSERT_FALSE(numbers.empty()) << "no selectable text";
     for (double figure : {117.72, 6.42, 36.67, 43.11, 49.68, 123.417}) {
-        const bool found = std::any_of(numbers.begin(), numbers.end(),
-                                       [figure](double n) { return std::fabs(n - figure) < 0.005; });
+        const bool found =
+            std::any_of(numbers.begin(), numbers.end(), [figure](double n) { return std::fabs(n - figure) < 0.005; });
         EXPECT_TRUE(found) << "missing " << figure;
     }
 }
@@ -80,10 +80,16 @@ TEST_P(Document, GivesTheKeyFiguresAsText)
 TEST_P(Document, ExplainsTheClockSectionsColoursAndChain)
 {
     const QString t = text();
-    for (const char *value : {"653", "189", "123.417", "32", "112", "152", "232", "256", "328", "418", "526", "159",
-                              "103", "25732", "823424", "2881984", "3911264", "5969824", "6587392", "8440096",
-                              "10755976", "13535032", "263.73953247", "228.40513611", "184.78363037", "166.48429871",
-                              "117.72217559814453", "43.10955", "217"}) {
+    for (const char *value : {"653",          "189",          "123.417",
+                              "32",           "112",          "152",
+                              "232",          "256",          "328",
+                              "418",          "526",          "159",
+                              "103",          "25732",        "823424",
+                              "2881984",      "3911264",      "5969824",
+                              "6587392",      "8440096",      "10755976",
+                              "13535032",     "263.73953247", "228.40513611",
+                              "184.78363037", "166.48429871", "117.72217559814453",
+                              "43.10955",     "217"}) {
         const QString escaped = QRegularExpression::escape(QString::fromLatin1(value));
         const QRegularExpression word(QStringLiteral("(?<![\\d.])%1(?![\\d])").arg(escaped));
         EXPECT_TRUE(t.contains(word)) << "missing " << value;

@@ -8,7 +8,6 @@
 
 #include <ostream>
 
-
 namespace {
 
 struct FrameHeader {
@@ -31,8 +30,8 @@ std::vector<FrameHeader> frameHeaders(const QByteArray &jpeg)
         const int length = byte(at + 2) << 8 | byte(at + 3);
         // C0 to CF are frame headers, but for the Huffman table, the extension and the
         // arithmetic coding markers.
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                                  marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame && at + 9 <= jpeg.size())
             frames.push_back({marker, byte(at + 7) << 8 | byte(at + 8), byte(at + 5) << 8 | byte(at + 6)});
         if (marker == 0xDA)

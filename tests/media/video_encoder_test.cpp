@@ -71,8 +71,8 @@ std::vector<std::int16_t> tone()
     std::vector<std::int16_t> samples(std::size_t(kStereo.sampleRate) * 2 * kStereo.channels);
     for (std::size_t i = 0; i < samples.size() / 2; ++i)
         for (int c = 0; c < 2; ++c)
-            samples[2 * i + c] = std::int16_t(
-                std::lround(12000 * std::sin(2 * std::numbers::pi * (440.0 + 220.0 * c) * double(i) / kStereo.sampleRate)));
+            samples[2 * i + c] = std::int16_t(std::lround(
+                12000 * std::sin(2 * std::numbers::pi * (440.0 + 220.0 * c) * double(i) / kStereo.sampleRate)));
     return samples;
 }
 
@@ -137,9 +137,11 @@ TEST(VideoEncoder, EachKindHasItsCodecsSizesAndLengths)
         EXPECT_EQ(probe(path, "stream=codec_name,pix_fmt", "v"), std::string(kind.video) + "\n" + kind.pixels + "\n");
         EXPECT_EQ(probe(path, "stream=width,height", "v"), kind.size) << path;
         EXPECT_EQ(probe(path, "stream=codec_name,channels", "a"), std::string(kind.audio) + "\n2\n");
-        EXPECT_EQ(output("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                         path + "'"),
-                  std::to_string(kFrames) + "\n");
+        EXPECT_EQ(
+            output(
+                "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                path + "'"),
+            std::to_string(kFrames) + "\n");
         EXPECT_EQ(probe(path, "stream=avg_frame_rate", "v"), "1000/189\n");
         // The decoded sound lasts the pictures' 1.134 s, give or take the padding of the
         // codec's last packet, which a reader may keep (AAC: up to 1024 samples).
@@ -238,8 +240,8 @@ TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
 {
     Scratch scratch;
     std::string reason;
-    EXPECT_FALSE(VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}},
-                                      reason));
+    EXPECT_FALSE(
+        VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}}, reason));
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_TRUE(listing(scratch).empty());
 }

@@ -57,14 +57,10 @@ TEST_P(GridMarks, DibujarDrawsTheMarksOfEveryBandAtTheTickInTableOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, GridMarks,
-                         ::testing::Values(MarkCase{0, {0}}, MarkCase{1, {}},
-                                         MarkCase{232, {32, 232, 152}},
-                                         MarkCase{256, {0, 112, 256, 256}},
-                                         MarkCase{352, {0, 32, 112, 152, 256}},
-                                         MarkCase{512, {0, 32, 232, 152, 256}},
-                                         MarkCase{400, {112, 232}},
-                                         MarkCase{328, {256, 328}},
-                                         MarkCase{652, {526}}));
+                         ::testing::Values(MarkCase{0, {0}}, MarkCase{1, {}}, MarkCase{232, {32, 232, 152}},
+                                           MarkCase{256, {0, 112, 256, 256}}, MarkCase{352, {0, 32, 112, 152, 256}},
+                                           MarkCase{512, {0, 32, 232, 152, 256}}, MarkCase{400, {112, 232}},
+                                           MarkCase{328, {256, 328}}, MarkCase{652, {526}}));
 
 TEST(GridMarksOverACycle, DrawEach159MarksOnceAt103Positions)
 {

@@ -46,18 +46,17 @@ TEST_P(PenColour, IsTheNearestIntegerToTonoTimes25732WithHalvesToEven)
         EXPECT_EQ(call.colour, c.colour) << formatCall(call);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Factors, PenColour,
-    testing::Values(
-        // The factors the figures use.
-        ColourCase{0, 0}, ColourCase{32, 823424}, ColourCase{112, 2881984},
-        ColourCase{152, 3911264}, ColourCase{232, 5969824}, ColourCase{256, 6587392},
-        ColourCase{328, 8440096}, ColourCase{418, 10755976}, ColourCase{526, 13535032},
-        // n/8 times 25732 ends in exactly one half: the even neighbour wins.
-        ColourCase{0.125f, 3216}, ColourCase{0.375f, 9650}, ColourCase{0.625f, 16082},
-        ColourCase{0.875f, 22516}, ColourCase{-0.125f, -3216},
-        // The largest factors whose colour still fits in 32 bits.
-        ColourCase{83455, 2147464060}, ColourCase{-83455, -2147464060}));
+INSTANTIATE_TEST_SUITE_P(Factors, PenColour,
+                         testing::Values(
+                             // The factors the figures use.
+                             ColourCase{0, 0}, ColourCase{32, 823424}, ColourCase{112, 2881984},
+                             ColourCase{152, 3911264}, ColourCase{232, 5969824}, ColourCase{256, 6587392},
+                             ColourCase{328, 8440096}, ColourCase{418, 10755976}, ColourCase{526, 13535032},
+                             // n/8 times 25732 ends in exactly one half: the even neighbour wins.
+                             ColourCase{0.125f, 3216}, ColourCase{0.375f, 9650}, ColourCase{0.625f, 16082},
+                             ColourCase{0.875f, 22516}, ColourCase{-0.125f, -3216},
+                             // The largest factors whose colour still fits in 32 bits.
+                             ColourCase{83455, 2147464060}, ColourCase{-83455, -2147464060}));
 
 struct Vertex {
     double x;
@@ -79,8 +78,10 @@ TEST_F(Primitives, SquareTurnedByAQuarterPiHasVerticalAndHorizontalEdges)
 {
     model.Poligono(4, 326, 1.5, 326, 0, Procedimientos::singlePi() / 4);
     // Vertices at 45, 135, 225 and 315 degrees: 326 +- 326 cos 45, 1.5 +- 1.5 sin 45.
-    const Vertex vertices[] = {
-        {556.516817, 2.560660}, {95.483183, 2.560660}, {95.483183, 0.439340}, {556.516817, 0.439340}};
+    const Vertex vertices[] = {{556.516817, 2.560660},
+                               {95.483183, 2.560660},
+                               {95.483183, 0.439340},
+                               {556.516817, 0.439340}};
     ASSERT_EQ(calls().size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         expectEdge(calls()[i], vertices[i], vertices[(i + 1) % 4]);
@@ -158,20 +159,18 @@ TEST_P(Incircles, AreTheApothemAndTwoCirclesInsideIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, Incircles,
-    testing::Values(CirculosCase{5, 326, {263.7395f, 262.7395f, 261.7395f}, 5e-5},
-                    // cos(Pi / 4) = 0.7071068
-                    CirculosCase{4, 100, {70.71068f, 69.71068f, 68.71068f}, 1e-5},
-                    // Fewer than three sides are computed as written: cos(Pi) is -1.
-                    CirculosCase{1, 100, {-100, -101, -102}, 1e-5}));
+INSTANTIATE_TEST_SUITE_P(Sides, Incircles,
+                         testing::Values(CirculosCase{5, 326, {263.7395f, 262.7395f, 261.7395f}, 5e-5},
+                                         // cos(Pi / 4) = 0.7071068
+                                         CirculosCase{4, 100, {70.71068f, 69.71068f, 68.71068f}, 1e-5},
+                                         // Fewer than three sides are computed as written: cos(Pi) is -1.
+                                         CirculosCase{1, 100, {-100, -101, -102}, 1e-5}));
 
 TEST_F(Primitives, FewerThanThreeSidesAreDrawnAsComputed)
 {
     model.Poligono(1, 326, 1.5, 100, 0, 0); // one edge from vertex 0 back to it
     model.Poligono(2, 326, 1.5, 100, 0, 0); // a diameter, there and back
-    const Vertex expected[][2] = {
-        {{426, 1.5}, {426, 1.5}}, {{426, 1.5}, {226, 1.5}}, {{226, 1.5}, {426, 1.5}}};
+    const Vertex expected[][2] = {{{426, 1.5}, {426, 1.5}}, {{426, 1.5}, {226, 1.5}}, {{226, 1.5}, {426, 1.5}}};
     ASSERT_EQ(calls().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         expectEdge(calls()[i], expected[i][0], expected[i][1]);
@@ -207,28 +206,27 @@ using enum RuntimeError::Number;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Faults,
-    testing::Values(
-        FaultCase{"CoordinateBeyondSingle",
-                  [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 1e39, 0, 0); }, kOverflow, 0},
-        FaultCase{"ColourAbove32Bits",
-                  [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 100, 83456, 0); }, kOverflow, 0},
-        FaultCase{"ColourBelow32Bits",
-                  [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 100, -83456, 0); }, kOverflow, 0},
-        FaultCase{"LastVertexBelow16Bits",
-                  [](const Procedimientos &m) { m.Poligono(-32768, 326, 1.5, 100, 0, 0); }, kOverflow, 0},
-        // 2(i + 1) leaves 16 bits at i = 16383, after the edges before it are drawn.
-        FaultCase{"TwiceIndexAbove16Bits",
-                  [](const Procedimientos &m) { m.Poligono(32767, 326, 1.5, 100, 0, 0); }, kOverflow,
-                  16383},
-        // The vertical radius is formed before the side count is looked at.
-        FaultCase{"VerticalRadiusWithNoSides",
-                  [](const Procedimientos &m) { m.Poligono(0, 326, 1.5, 1e308, 0, 0); }, kOverflow, 0},
-        FaultCase{"IncirclesOfNoSides",
-                  [](const Procedimientos &m) { m.Circulos(0, 326, 1.5f, 100, 0); }, kDivisionByZero, 0},
-        FaultCase{"IncircleBeyondSingle",
-                  [](const Procedimientos &m) { m.Circulos(5, 326, 1.5f, 1e39, 0); }, kOverflow, 0},
-        FaultCase{"IncircleColourAbove32Bits",
-                  [](const Procedimientos &m) { m.Circulos(5, 326, 1.5f, 100, 83456); }, kOverflow, 0}),
+    testing::Values(FaultCase{"CoordinateBeyondSingle",
+                              [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 1e39, 0, 0); }, kOverflow, 0},
+                    FaultCase{"ColourAbove32Bits",
+                              [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 100, 83456, 0); }, kOverflow, 0},
+                    FaultCase{"ColourBelow32Bits",
+                              [](const Procedimientos &m) { m.Poligono(4, 326, 1.5, 100, -83456, 0); }, kOverflow, 0},
+                    FaultCase{"LastVertexBelow16Bits",
+                              [](const Procedimientos &m) { m.Poligono(-32768, 326, 1.5, 100, 0, 0); }, kOverflow, 0},
+                    // 2(i + 1) leaves 16 bits at i = 16383, after the edges before it are drawn.
+                    FaultCase{"TwiceIndexAbove16Bits",
+                              [](const Procedimientos &m) { m.Poligono(32767, 326, 1.5, 100, 0, 0); }, kOverflow,
+                              16383},
+                    // The vertical radius is formed before the side count is looked at.
+                    FaultCase{"VerticalRadiusWithNoSides",
+                              [](const Procedimientos &m) { m.Poligono(0, 326, 1.5, 1e308, 0, 0); }, kOverflow, 0},
+                    FaultCase{"IncirclesOfNoSides", [](const Procedimientos &m) { m.Circulos(0, 326, 1.5f, 100, 0); },
+                              kDivisionByZero, 0},
+                    FaultCase{"IncircleBeyondSingle",
+                              [](const Procedimientos &m) { m.Circulos(5, 326, 1.5f, 1e39, 0); }, kOverflow, 0},
+                    FaultCase{"IncircleColourAbove32Bits",
+                              [](const Procedimientos &m) { m.Circulos(5, 326, 1.5f, 100, 83456); }, kOverflow, 0}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
 
 } // namespace

@@ -87,9 +87,8 @@ TEST_P(CallsPerTick, FollowTheStageOrderWithWhatIsDue)
 {
     const TickCase &c = GetParam();
     const std::vector<SurfaceCall> calls = draw(c.tick);
-    const auto circles = std::count_if(calls.begin(), calls.end(), [](const SurfaceCall &call) {
-        return call.kind == SurfaceCall::Kind::Circle;
-    });
+    const auto circles = std::count_if(calls.begin(), calls.end(),
+                                       [](const SurfaceCall &call) { return call.kind == SurfaceCall::Kind::Circle; });
     EXPECT_EQ(calls.size() - std::size_t(circles), c.lines);
     EXPECT_EQ(std::size_t(circles), c.circles);
 
@@ -111,18 +110,14 @@ TEST_P(CallsPerTick, FollowTheStageOrderWithWhatIsDue)
 
 INSTANTIATE_TEST_SUITE_P(
     Ticks, CallsPerTick,
-    ::testing::Values(TickCase{0, 1, 0, 0, 21, 4}, TickCase{31, 0, 0, 0, 20, 4},
-                    TickCase{32, 2, 1, 0, 42, 7}, TickCase{111, 0, 1, 0, 40, 7},
-                    TickCase{112, 2, 2, 0, 66, 10}, TickCase{151, 0, 2, 0, 64, 10},
-                    TickCase{152, 2, 3, 0, 86, 13}, TickCase{231, 0, 3, 0, 84, 13},
-                    TickCase{232, 3, 4, 0, 115, 16}, TickCase{255, 0, 4, 0, 112, 16},
-                    TickCase{256, 4, 5, 1, 148, 19}, TickCase{327, 0, 5, 1, 144, 19},
-                    TickCase{328, 2, 5, 2, 166, 19}, TickCase{417, 0, 5, 2, 164, 19},
-                    TickCase{418, 2, 5, 3, 190, 19}, TickCase{525, 0, 5, 3, 188, 19},
-                    TickCase{526, 2, 5, 4, 218, 19}, TickCase{652, 1, 5, 4, 217, 19}),
-    [](const ::testing::TestParamInfo<TickCase> &info) {
-        return "Tick" + std::to_string(info.param.tick);
-    });
+    ::testing::Values(TickCase{0, 1, 0, 0, 21, 4}, TickCase{31, 0, 0, 0, 20, 4}, TickCase{32, 2, 1, 0, 42, 7},
+                      TickCase{111, 0, 1, 0, 40, 7}, TickCase{112, 2, 2, 0, 66, 10}, TickCase{151, 0, 2, 0, 64, 10},
+                      TickCase{152, 2, 3, 0, 86, 13}, TickCase{231, 0, 3, 0, 84, 13}, TickCase{232, 3, 4, 0, 115, 16},
+                      TickCase{255, 0, 4, 0, 112, 16}, TickCase{256, 4, 5, 1, 148, 19}, TickCase{327, 0, 5, 1, 144, 19},
+                      TickCase{328, 2, 5, 2, 166, 19}, TickCase{417, 0, 5, 2, 164, 19}, TickCase{418, 2, 5, 3, 190, 19},
+                      TickCase{525, 0, 5, 3, 188, 19}, TickCase{526, 2, 5, 4, 218, 19},
+                      TickCase{652, 1, 5, 4, 217, 19}),
+    [](const ::testing::TestParamInfo<TickCase> &info) { return "Tick" + std::to_string(info.param.tick); });
 
 TEST_F(TickFigures, FrameSquaresLieJustOutsideTheScale)
 {
@@ -233,9 +228,8 @@ TEST_F(TickFigures, SectionsKeepTheirSizesWhicheverOfThemAreDue)
 // The late groups' largest-first outlines: the lines after the last circle of the call.
 std::vector<std::vector<SurfaceCall>> groupOutlines(const std::vector<SurfaceCall> &calls)
 {
-    const auto lastCircle = std::find_if(calls.rbegin(), calls.rend(), [](const SurfaceCall &c) {
-        return c.kind == SurfaceCall::Kind::Circle;
-    });
+    const auto lastCircle = std::find_if(calls.rbegin(), calls.rend(),
+                                         [](const SurfaceCall &c) { return c.kind == SurfaceCall::Kind::Circle; });
     auto next = lastCircle.base();
     std::vector<std::vector<SurfaceCall>> outlines;
     for (const Figure &group : kGroups) {

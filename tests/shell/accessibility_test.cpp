@@ -77,7 +77,8 @@ TEST_F(Accessibility, TheFourCreditLinesReadAsTheirTextsWithBothCopiesAlike)
 {
     const QString spanish = of("Label2")->text(QAccessible::Name);
     const QString english = of("Label3")->text(QAccessible::Name);
-    EXPECT_TRUE(spanish.startsWith(QString::fromUtf8("Orvane matemático de tiempos para el 2do. movimiento de Velunara.")));
+    EXPECT_TRUE(
+        spanish.startsWith(QString::fromUtf8("Orvane matemático de tiempos para el 2do. movimiento de Velunara.")));
     EXPECT_TRUE(english.startsWith(QStringLiteral("Mathematic tempo model for the  2nd. movement of Velunara.")));
     EXPECT_EQ(of("Label1")->text(QAccessible::Name), spanish);
     EXPECT_EQ(of("Label4")->text(QAccessible::Name), english);
@@ -99,8 +100,7 @@ TEST_F(Accessibility, TheSurfaceIsACanvasNamedByItsTickAtMostOnceASecond)
     EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 652"));
     QElapsedTimer waited;
     waited.start();
-    while (surface->text(QAccessible::Name).endsWith(QLatin1String("tick 0 of 652")) && waited.elapsed() < 3000)
-    {
+    while (surface->text(QAccessible::Name).endsWith(QLatin1String("tick 0 of 652")) && waited.elapsed() < 3000) {
         QThread::msleep(10);
         QCoreApplication::processEvents();
     }
@@ -125,14 +125,17 @@ TEST_F(Accessibility, EachFocusableControlShowsAHighlightRingAroundItWhileFocuse
         for (const char *other : focusable) {
             const QRect box = window->findChild<QWidget *>(QString::fromLatin1(other))->geometry();
             // One pixel outside the middle of each edge.
-            const QPoint around[] = {{box.left() - 1, box.center().y()}, {box.right() + 1, box.center().y()},
-                                     {box.center().x(), box.top() - 1}, {box.center().x(), box.bottom() + 1}};
+            const QPoint around[] = {{box.left() - 1, box.center().y()},
+                                     {box.right() + 1, box.center().y()},
+                                     {box.center().x(), box.top() - 1},
+                                     {box.center().x(), box.bottom() + 1}};
             for (const QPoint &p : around) {
                 const QColor seen = shot.pixelColor(p);
                 if (std::strcmp(name, other) == 0)
                     EXPECT_EQ(seen, highlight) << name << " focused, at " << p.x() << "," << p.y();
                 else
-                    EXPECT_EQ(seen, background) << name << " focused, around " << other << " at " << p.x() << "," << p.y();
+                    EXPECT_EQ(seen, background)
+                        << name << " focused, around " << other << " at " << p.x() << "," << p.y();
             }
         }
     }

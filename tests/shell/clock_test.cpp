@@ -75,10 +75,9 @@ TEST_P(ClockTicks, SetBackgroundAndCaptionEdgesFromTheCounter)
 // Edges in twips 23 C - 15000 and 23 C, at 15 twips to a pixel: C = 1 gives -14977 and 23,
 // C = 652 gives -4 and 14996; after the wrap C = 0 gives -15000 and 0.
 INSTANTIATE_TEST_SUITE_P(Counter, ClockTicks,
-                         ::testing::Values(TickCase{1, 0, -998, 2}, TickCase{2, 1, -997, 3},
-                                           TickCase{3, 1, -995, 5}, TickCase{4, 1, -994, 6},
-                                           TickCase{5, 2, -992, 8}, TickCase{652, 217, 0, 1000},
-                                           TickCase{653, 0, -1000, 0}));
+                         ::testing::Values(TickCase{1, 0, -998, 2}, TickCase{2, 1, -997, 3}, TickCase{3, 1, -995, 5},
+                                           TickCase{4, 1, -994, 6}, TickCase{5, 2, -992, 8},
+                                           TickCase{652, 217, 0, 1000}, TickCase{653, 0, -1000, 0}));
 
 TEST_F(Clock, FirstEventDrawsTickOne)
 {

@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(RunningAndStopped, ResetSteps, ::testing::Bool(),
 TEST_F(CommandSteps, UnloadCutsTheRecordingThenEndsWithStatusZero)
 {
     window->Command4_Click();
-    EXPECT_EQ(log.steps(), (QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 on]"),
-                                        QStringLiteral("end 0")}));
+    EXPECT_EQ(log.steps(),
+              (QStringList{QStringLiteral("play null.wav [Contador 40, Timer1 on]"), QStringLiteral("end 0")}));
 }
 
 using Reset = Commands;
@@ -240,8 +240,10 @@ TEST_F(Reset, LeavesTheMarkAtZeroUndrawnUntilTheWrap)
     ticks(652);
     ASSERT_EQ(window->modulo().Contador, 652);
     const auto &cycle = recorder.calls();
-    EXPECT_TRUE(std::none_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 0.0f, 0); }));
-    EXPECT_TRUE(std::any_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 652.0f, 526); }));
+    EXPECT_TRUE(
+        std::none_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 0.0f, 0); }));
+    EXPECT_TRUE(
+        std::any_of(cycle.begin(), cycle.end(), [](const SurfaceCall &c) { return isGridMarkAt(c, 652.0f, 526); }));
 
     recorder.reset();
     ticks(1);
@@ -303,13 +305,21 @@ public:
     {
         return {
             {"Running", [](UnloadFrom &t) { t.ticks(200); }},
-            {"StoppedByADocument", [](UnloadFrom &t) { t.ticks(200); t.button("Command2")->click(); }},
+            {"StoppedByADocument",
+             [](UnloadFrom &t) {
+                 t.ticks(200);
+                 t.button("Command2")->click();
+             }},
             {"StoppedWithAViewerThatFailed",
              [](UnloadFrom &t) {
                  t.automation.createFailure = QStringLiteral("ActiveX component can't create object: AcroExch.App");
                  t.button("Command3")->click();
              }},
-            {"RightAfterReset", [](UnloadFrom &t) { t.ticks(20); t.button("Command1")->click(); }},
+            {"RightAfterReset",
+             [](UnloadFrom &t) {
+                 t.ticks(20);
+                 t.button("Command1")->click();
+             }},
             {"AtTheWrap", [](UnloadFrom &t) { t.ticks(653); }},
         };
     }
@@ -354,8 +364,8 @@ TEST_F(Unload, HandlesNothingAfterwards)
     const QStringList sounds = sound.names;
 
     void (Principal::*handlers[])() = {&Principal::Timer1_Timer,   &Principal::Command1_Click,
-                                      &Principal::Command2_Click, &Principal::Command3_Click,
-                                      &Principal::Command4_Click, &Principal::Form_Unload};
+                                       &Principal::Command2_Click, &Principal::Command3_Click,
+                                       &Principal::Command4_Click, &Principal::Form_Unload};
     for (auto handler : handlers)
         (window.get()->*handler)();
     EXPECT_EQ(window->modulo().Contador, 50);

@@ -200,9 +200,10 @@ TEST_F(DesktopViewerOpen, ReturnsWhileTheOpenerStillRuns)
 {
     // The opener waits for a gate that the test opens only once Open has returned; an Open
     // that waited for the opener would leave it to give up.
-    const FakeOpener opener(FakeOpener::recording(QByteArrayLiteral("i=0\n"
-                                              "while [ ! -e gate ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                              "if [ -e gate ]; then echo released; else echo gave up; fi > outcome\n")));
+    const FakeOpener opener(FakeOpener::recording(
+        QByteArrayLiteral("i=0\n"
+                          "while [ ! -e gate ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "if [ -e gate ]; then echo released; else echo gave up; fi > outcome\n")));
     DesktopViewerRegistry viewer(opener.path());
     open(viewer, scratch.filePath(QStringLiteral("Quelvaria.pdf")));
 
@@ -232,7 +233,9 @@ TEST_P(DesktopViewerFailure, ReachesTheFailureHandlerWithTheDocument)
     const FakeOpener opener = FakeOpener(c.script);
     DesktopViewerRegistry viewer(opener.path());
     QList<std::pair<QString, QString>> failures;
-    viewer.setFailureHandler([&](const QString &document, const QString &reason) { failures.append({document, reason}); });
+    viewer.setFailureHandler([&](const QString &document, const QString &reason) {
+        failures.append({document, reason});
+    });
     openDocument(viewer, scratch.filePath(QStringLiteral("Quelvarish.pdf")), QStringLiteral("Quelvarish.pdf"));
     ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }));
     ASSERT_EQ(failures.size(), 1);
@@ -244,7 +247,8 @@ TEST_P(DesktopViewerFailure, ReachesTheFailureHandlerWithTheDocument)
 INSTANTIATE_TEST_SUITE_P(Openers, DesktopViewerFailure,
                          ::testing::Values(FailureCase{"exits with status 3", "#!/bin/sh\nexit 3\n", "status 3"},
                                            FailureCase{"is killed", "#!/bin/sh\nkill -KILL $$\n", "crash"},
-                                           FailureCase{"cannot be started", "#!/nonexistent/interpreter\n", "started"}));
+                                           FailureCase{"cannot be started", "#!/nonexistent/interpreter\n",
+                                                       "started"}));
 
 TEST_F(DesktopViewerOpen, AnOpenerThatSucceedsIsNoFailure)
 {
@@ -278,8 +282,8 @@ TEST_F(DesktopViewerOpen, AMissingOpenerIsAnErrorOfOpenThatNamesIt)
         viewer.setFailureHandler([&](const QString &, const QString &) { failureReported = true; });
         auto doc = viewer.createObject(QStringLiteral("AcroExch.AVDoc"));
         const std::string error = errorOf([&] {
-            doc->invoke(QStringLiteral("Open"), {scratch.filePath(QStringLiteral("Quelvaria.pdf")),
-                                                 QStringLiteral("Quelvaria.pdf")});
+            doc->invoke(QStringLiteral("Open"),
+                        {scratch.filePath(QStringLiteral("Quelvaria.pdf")), QStringLiteral("Quelvaria.pdf")});
         });
         EXPECT_NE(error.find(missing.toStdString()), std::string::npos) << missing.toStdString() << ": " << error;
         EXPECT_FALSE(failureReported) << "reported twice: " << missing.toStdString();
@@ -294,9 +298,8 @@ protected:
         window.reset(); // it refers to the viewer replaced next
         viewer = std::make_unique<DesktopViewerRegistry>(opener);
         makeWindow(sound, *viewer);
-        viewer->setFailureHandler([this](const QString &document, const QString &reason) {
-            window->reportViewerFailure(document, reason);
-        });
+        viewer->setFailureHandler(
+            [this](const QString &document, const QString &reason) { window->reportViewerFailure(document, reason); });
         writeStandInPdf(documentPath("Quelvaria.pdf"));
         window->Form_Load();
         ticks(40);

@@ -22,8 +22,9 @@ using orvane::testing::ToolRun;
 
 QImage frame(int tick, const QTemporaryDir &dir, bool window = false)
 {
-    return QImage(orvane::testing::writeStill(
-        tick, dir.filePath(QStringLiteral("tick%1%2.png").arg(tick).arg(window ? "w" : "")), window));
+    return QImage(
+        orvane::testing::writeStill(tick, dir.filePath(QStringLiteral("tick%1%2.png").arg(tick).arg(window ? "w" : "")),
+                                    window));
 }
 
 // The pixel column of user x: the scale maps 0 and 652 onto the centres of the first and
@@ -61,7 +62,8 @@ TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
     QTemporaryDir dir;
     QStringList arguments;
     for (const char *argument : GetParam().arguments)
-        arguments << (argument[0] == '@' ? dir.filePath(QString::fromLatin1(argument + 1)) : QString::fromLatin1(argument));
+        arguments << (argument[0] == '@' ? dir.filePath(QString::fromLatin1(argument + 1))
+                                         : QString::fromLatin1(argument));
     const ToolRun run = frameTool(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
@@ -70,26 +72,25 @@ TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.png"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(BadArguments, FrameToolRefuses,
-                         ::testing::Values(BadArguments{{}, "--tick"}, BadArguments{{"--tick"}, "--tick"},
-                                           BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
-                                           BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
-                                           BadArguments{{"--tick", "653", "--out", "@x.png"}, "653"},
-                                           BadArguments{{"--tick", "3.5", "--out", "@x.png"}, "3.5"},
-                                           BadArguments{{"--tick", "5"}, "--out"},
-                                           BadArguments{{"--tick", "5", "--out"}, "--out"},
-                                           BadArguments{{"--tick", "5", "--out", "@x.png", "--colour"}, "--colour"},
-                                           BadArguments{{"--tick", "5", "--calls", "--out", "@x.png"}, "--calls"},
-                                           BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png"},
-                                           BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg"},
-                                           BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"},
-                                                        "missing/x.pdf"},
-                                           BadArguments{{"--tick", "5", "--scale", "0.5", "--out", "@x.png"}, "0.5"},
-                                           BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
-                                           BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
-                                           BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
-                                           BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
-                                           BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, FrameToolRefuses,
+    ::testing::Values(BadArguments{{}, "--tick"}, BadArguments{{"--tick"}, "--tick"},
+                      BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
+                      BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
+                      BadArguments{{"--tick", "653", "--out", "@x.png"}, "653"},
+                      BadArguments{{"--tick", "3.5", "--out", "@x.png"}, "3.5"}, BadArguments{{"--tick", "5"}, "--out"},
+                      BadArguments{{"--tick", "5", "--out"}, "--out"},
+                      BadArguments{{"--tick", "5", "--out", "@x.png", "--colour"}, "--colour"},
+                      BadArguments{{"--tick", "5", "--calls", "--out", "@x.png"}, "--calls"},
+                      BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png"},
+                      BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg"},
+                      BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"}, "missing/x.pdf"},
+                      BadArguments{{"--tick", "5", "--scale", "0.5", "--out", "@x.png"}, "0.5"},
+                      BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
+                      BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
+                      BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
+                      BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
+                      BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {
@@ -132,31 +133,33 @@ TEST(FrameTool, AtTheLastTickEveryGridMarkShowsInTheColourThatWinsItsPosition)
 }
 
 struct FigurePoint {
-    int tick;        // the tick the figure first appears
-    double x, y;     // a point on it, in user units
+    int tick;    // the tick the figure first appears
+    double x, y; // a point on it, in user units
     std::uint32_t colour;
 };
 
 TEST(FrameTool, FiguresAppearAtTheirTickInTheirColourAndStay)
 {
     const FigurePoint points[] = {
-        {32, 652, 1.5, 823424},               // section 1 pentagon, vertex 0 (326 + 326)
-        {112, 589.7395, 1.5, 2881984},        // section 2 hexagon, vertex 0 (326 + 263.7395)
-        {152, 554.4051, 1.5, 3911264},        // section 3 pentagon, vertex 0 (326 + 228.4051)
-        {232, 510.7836, 1.5, 5969824},        // section 4 heptagon, vertex 0 (326 + 184.7836)
-        {256, 492.4843, 1.5, 6587392},        // section 5 square, vertex 0 (326 + 166.4843)
-        {256, 267.4384, 1.181525, 6587392},   // Cuadrado, between vertices 2 and 3
-        {328, 208.2778, 1.5, 8440096},        // Pentagono, vertex 0
-        {418, 349.2845, 1.5, 10755976},       // Hexagono, the middle of its right side
-        {526, 443.7222, 1.5, 13535032},       // Heptagono, vertex 0
+        {32, 652, 1.5, 823424},             // section 1 pentagon, vertex 0 (326 + 326)
+        {112, 589.7395, 1.5, 2881984},      // section 2 hexagon, vertex 0 (326 + 263.7395)
+        {152, 554.4051, 1.5, 3911264},      // section 3 pentagon, vertex 0 (326 + 228.4051)
+        {232, 510.7836, 1.5, 5969824},      // section 4 heptagon, vertex 0 (326 + 184.7836)
+        {256, 492.4843, 1.5, 6587392},      // section 5 square, vertex 0 (326 + 166.4843)
+        {256, 267.4384, 1.181525, 6587392}, // Cuadrado, between vertices 2 and 3
+        {328, 208.2778, 1.5, 8440096},      // Pentagono, vertex 0
+        {418, 349.2845, 1.5, 10755976},     // Hexagono, the middle of its right side
+        {526, 443.7222, 1.5, 13535032},     // Heptagono, vertex 0
     };
     QTemporaryDir dir;
     for (const FigurePoint &p : points) {
         const int px = column(p.x);
         const int py = static_cast<int>(std::lround(p.y * 662.0 / 3.0));
-        EXPECT_FALSE(near(frame(p.tick - 1, dir), px, py, orvane::testing::stillColour(p.colour))) << "before tick " << p.tick;
+        EXPECT_FALSE(near(frame(p.tick - 1, dir), px, py, orvane::testing::stillColour(p.colour)))
+            << "before tick " << p.tick;
         EXPECT_TRUE(near(frame(p.tick, dir), px, py, orvane::testing::stillColour(p.colour))) << "at tick " << p.tick;
-        EXPECT_TRUE(near(frame(652, dir), px, py, orvane::testing::stillColour(p.colour))) << "still at 652, from " << p.tick;
+        EXPECT_TRUE(near(frame(652, dir), px, py, orvane::testing::stillColour(p.colour)))
+            << "still at 652, from " << p.tick;
     }
     // The centre lies inside every figure and on none of them.
     EXPECT_EQ(frame(652, dir).pixel(331, 331), qRgb(0, 0, 112));
@@ -168,8 +171,9 @@ TEST(FrameTool, ListsTheCallsOfOneTickInShortestRoundTripForm)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("line 232 0 232 3 32"), QStringLiteral("line 232 0 232 3 232"),
-                                            QStringLiteral("line 232 0 232 3 152")}));
+    EXPECT_EQ(lines.mid(0, 3),
+              (QStringList{QStringLiteral("line 232 0 232 3 32"), QStringLiteral("line 232 0 232 3 232"),
+                           QStringLiteral("line 232 0 232 3 152")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("circle 326 1.5 327 0")));
     for (const QString &line : lines)
         EXPECT_TRUE(line.startsWith(QLatin1String("line ")) || line.startsWith(QLatin1String("circle ")))

@@ -2,7 +2,6 @@
 #include "support/recorders.h"
 #include "surface/raster_surface.h"
 
-
 #include <gtest/gtest.h>
 
 namespace orvane::testing {

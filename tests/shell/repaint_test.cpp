@@ -40,10 +40,7 @@ protected:
         ticks(1);
         ASSERT_EQ(window->modulo().Contador, tick);
     }
-    const QWidget *control(const char *name) const
-    {
-        return window->findChild<QWidget *>(QString::fromLatin1(name));
-    }
+    const QWidget *control(const char *name) const { return window->findChild<QWidget *>(QString::fromLatin1(name)); }
 
     // The four scrolling captions' rows, across the window (Label1 to Label4 at 728 and 745,
     // 17 pixels high).

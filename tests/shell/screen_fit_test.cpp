@@ -18,11 +18,10 @@ TEST(ScreenFit, ScalesTheWindowToTheLargestSizeTheRoomHoldsUniformly)
 {
     const QSizeF window(1000, 767);
     const Room cases[] = {
-        {{1000, 767}, 1.0},           // exactly the window
-        {{1024, 768}, 768 / 767.0},   // the screen it was made for: one row to spare
-        {{1920, 1050}, 1050 / 767.0}, // a laptop's available area: the height decides
-        {{3840, 2160}, 2160 / 767.0},
-        {{2000, 3000}, 2.0}, // a tall screen: the width decides
+        {{1000, 767}, 1.0},                                // exactly the window
+        {{1024, 768}, 768 / 767.0},                        // the screen it was made for: one row to spare
+        {{1920, 1050}, 1050 / 767.0},                      // a laptop's available area: the height decides
+        {{3840, 2160}, 2160 / 767.0}, {{2000, 3000}, 2.0}, // a tall screen: the width decides
         {{800, 600}, 600 / 767.0},
     };
     for (const Room &c : cases)

@@ -2,8 +2,8 @@
 // parser, the PDF through poppler's renderer, both held against the PNG still.
 
 #include "model/procedimientos.h"
-#include "support/model_ticks.h"
 #include "support/frame_tool.h"
+#include "support/model_ticks.h"
 #include "surface/recording_surface.h"
 
 #include <QImage>
@@ -69,9 +69,7 @@ std::multiset<Shown> distinctCalls()
     RecordingSurface recorder;
     Procedimientos model(recorder);
     testing::drawTicksUpTo(model, kTick);
-    const auto bytes = [](const SurfaceCall &c) {
-        return std::string(reinterpret_cast<const char *>(&c), sizeof c);
-    };
+    const auto bytes = [](const SurfaceCall &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); };
     std::map<std::string, SurfaceCall> distinct;
     for (const SurfaceCall &call : recorder.calls())
         distinct.emplace(bytes(call), call);
@@ -159,7 +157,8 @@ ParsedSvg parseSvg(const QString &file)
                 const QStringList box = attributes.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
                 if (box.size() == 4)
                     svg.viewBox = QSizeF(box[2].toDouble(), box[3].toDouble());
-            } else if (xml.name() == QLatin1String("rect") && attributes.value(QLatin1String("width")) == QLatin1String("663")) {
+            } else if (xml.name() == QLatin1String("rect") &&
+                       attributes.value(QLatin1String("width")) == QLatin1String("663")) {
                 svg.ground = QColor(fill.back()).rgb();
             } else if (xml.name() == QLatin1String("path") && stroke.back() != QLatin1String("none")) {
                 SvgPath path{QColor(stroke.back()).rgb(), {}, false};

@@ -23,14 +23,12 @@ struct Placement {
 
 // The window's controls at 15 twips to a pixel, as the layout table gives them.
 const Placement kPlacements[] = {
-    {"Command3", {16, 136, 56, 33}}, {"Command4", {16, 176, 56, 33}},
-    {"Command2", {16, 96, 56, 33}},  {"Command1", {9, 56, 71, 33}},
-    {"Picture1", {88, 32, 667, 667}}, {"Label9", {776, 296, 201, 25}},
-    {"Label8", {768, 264, 217, 33}}, {"Label7", {776, 664, 201, 25}},
-    {"Label6", {768, 632, 217, 33}}, {"Image2", {768, 408, 217, 217}},
-    {"Image1", {768, 40, 217, 217}}, {"Label5", {16, 8, 753, 17}},
-    {"Label4", {-1067, 745, 693, 17}}, {"Label3", {0, 745, 693, 17}},
-    {"Label1", {-1133, 728, 1000, 17}}, {"Label2", {0, 728, 989, 17}},
+    {"Command3", {16, 136, 56, 33}},   {"Command4", {16, 176, 56, 33}},  {"Command2", {16, 96, 56, 33}},
+    {"Command1", {9, 56, 71, 33}},     {"Picture1", {88, 32, 667, 667}}, {"Label9", {776, 296, 201, 25}},
+    {"Label8", {768, 264, 217, 33}},   {"Label7", {776, 664, 201, 25}},  {"Label6", {768, 632, 217, 33}},
+    {"Image2", {768, 408, 217, 217}},  {"Image1", {768, 40, 217, 217}},  {"Label5", {16, 8, 753, 17}},
+    {"Label4", {-1067, 745, 693, 17}}, {"Label3", {0, 745, 693, 17}},    {"Label1", {-1133, 728, 1000, 17}},
+    {"Label2", {0, 728, 989, 17}},
 };
 
 TEST_F(WindowLayout, IsAFramelessFixedWindowOfTheClientSize)
@@ -211,9 +209,8 @@ TEST_F(WindowLayout, PaintsTheLoadBackgroundAndTheGreyFrameLines)
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.pixelColor(40, 400).rgb(), qRgb(64, 0, 64));
     // Upper frame from (760, 32) to (992, 328), lower from (760, 400) to (992, 696).
-    const QPoint onLines[] = {{760, 32}, {992, 32}, {760, 328}, {992, 328}, {876, 32},
-                              {876, 328}, {760, 180}, {992, 180}, {760, 400}, {992, 696},
-                              {876, 400}, {876, 696}, {760, 550}, {992, 550}};
+    const QPoint onLines[] = {{760, 32},  {992, 32},  {760, 328}, {992, 328}, {876, 32},  {876, 328}, {760, 180},
+                              {992, 180}, {760, 400}, {992, 696}, {876, 400}, {876, 696}, {760, 550}, {992, 550}};
     for (const QPoint point : onLines)
         EXPECT_EQ(shot.pixelColor(point).rgb(), qRgb(128, 128, 128)) << point.x() << "," << point.y();
     EXPECT_EQ(shot.pixelColor(759, 180).rgb(), qRgb(64, 0, 64));

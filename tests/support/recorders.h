@@ -151,10 +151,7 @@ protected:
             writeStandInPdf(documentPath(name));
     }
 
-    QPushButton *button(const char *name) const
-    {
-        return window->findChild<QPushButton *>(QString::fromLatin1(name));
-    }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QString::fromLatin1(name)); }
     // The left edges of Label1 to Label4, in pixels.
     std::array<int, 4> captionLefts() const
     {

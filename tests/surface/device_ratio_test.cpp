@@ -87,12 +87,12 @@ std::vector<int> widths(const QImage &image, const Stroke &s, const PixelGrid &g
 TEST(DeviceRatio, AtFractionalRatiosEveryLineIsOneWidthThroughout)
 {
     const Stroke strokes[] = {
-        {100, 1, 500, 1},        // across
-        {300, 0.2f, 300, 2.8f},  // a mark
-        {50, 0.5f, 600, 1.2f},   // shallow
-        {200, 0.2f, 260, 2.9f},  // steep
-        {100, 0.5f, 300, 1.1f},  // nearly a diagonal
-        {326, 1.5f, 200, -1},    // a circle
+        {100, 1, 500, 1},       // across
+        {300, 0.2f, 300, 2.8f}, // a mark
+        {50, 0.5f, 600, 1.2f},  // shallow
+        {200, 0.2f, 260, 2.9f}, // steep
+        {100, 0.5f, 300, 1.1f}, // nearly a diagonal
+        {326, 1.5f, 200, -1},   // a circle
     };
     struct Ratio {
         double ratio;
@@ -111,8 +111,8 @@ TEST(DeviceRatio, AtFractionalRatiosEveryLineIsOneWidthThroughout)
             const std::vector<int> runs = widths(surface.image(), s, grid);
             ASSERT_FALSE(runs.empty());
             for (std::size_t i = 0; i < runs.size(); ++i)
-                ASSERT_EQ(runs[i], r.pen) << "ratio " << r.ratio << ", stroke from " << s.x1 << "," << s.y1
-                                          << " at step " << i;
+                ASSERT_EQ(runs[i], r.pen)
+                    << "ratio " << r.ratio << ", stroke from " << s.x1 << "," << s.y1 << " at step " << i;
         }
     }
 }

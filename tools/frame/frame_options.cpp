@@ -23,7 +23,10 @@ std::function<QString(const QString &)> takeTick(const char *option, int &tick)
         bool ok = false;
         tick = value.toInt(&ok);
         if (!ok || tick < 0 || tick > kLastTick)
-            return QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'").arg(QLatin1String(option)).arg(kLastTick).arg(value);
+            return QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
+                .arg(QLatin1String(option))
+                .arg(kLastTick)
+                .arg(value);
         return QString();
     };
 }
@@ -60,9 +63,13 @@ QString checkExportOptions(const FrameOptions &options)
 std::vector<CommandOption> frameOptions(FrameOptions &options)
 {
     return {
-        {{QStringLiteral("tick")}, QStringLiteral("The tick to show, 0 to %1.").arg(kLastTick), QStringLiteral("N"),
+        {{QStringLiteral("tick")},
+         QStringLiteral("The tick to show, 0 to %1.").arg(kLastTick),
+         QStringLiteral("N"),
          takeTick("tick", options.tick)},
-        {{QStringLiteral("out")}, QStringLiteral("Write the still to FILE: SVG or PDF by its suffix, else PNG."), QStringLiteral("FILE"),
+        {{QStringLiteral("out")},
+         QStringLiteral("Write the still to FILE: SVG or PDF by its suffix, else PNG."),
+         QStringLiteral("FILE"),
          [&options](const QString &value) {
              if (value.isEmpty())
                  return QStringLiteral("--out needs a file name");
@@ -70,12 +77,15 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              options.format = stillFormatOf(value);
              return QString();
          }},
-        {{QStringLiteral("window")}, QStringLiteral("Picture the whole window, not only the drawing surface."), {},
+        {{QStringLiteral("window")},
+         QStringLiteral("Picture the whole window, not only the drawing surface."),
+         {},
          [&options](const QString &) {
              options.window = true;
              return QString();
          }},
-        {{QStringLiteral("scale")}, QStringLiteral("Draw a PNG still at S times its size, 1 to %1.").arg(kMaxScale),
+        {{QStringLiteral("scale")},
+         QStringLiteral("Draw a PNG still at S times its size, 1 to %1.").arg(kMaxScale),
          QStringLiteral("S"),
          [&options](const QString &value) {
              bool ok = false;
@@ -84,24 +94,35 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
                  return QStringLiteral("--scale needs a number from 1 to %1, not '%2'").arg(kMaxScale).arg(value);
              return QString();
          }},
-        {{QStringLiteral("calls")}, QStringLiteral("Print every line and circle drawn at the tick, one a line."), {},
+        {{QStringLiteral("calls")},
+         QStringLiteral("Print every line and circle drawn at the tick, one a line."),
+         {},
          [&options](const QString &) {
              options.calls = true;
              return QString();
          }},
         {{QStringLiteral("video")},
          QStringLiteral("Export ticks as a video FILE: .mp4, .webm or .mkv (lossless)."),
-         QStringLiteral("FILE"), takeName("video", options.video)},
-        {{QStringLiteral("frames")}, QStringLiteral("Export ticks as PNG files tick-000.png ... in folder DIR."),
-         QStringLiteral("DIR"), takeName("frames", options.frames)},
-        {{QStringLiteral("surface")}, QStringLiteral("Export the drawing surface alone, not the whole window."), {},
+         QStringLiteral("FILE"),
+         takeName("video", options.video)},
+        {{QStringLiteral("frames")},
+         QStringLiteral("Export ticks as PNG files tick-000.png ... in folder DIR."),
+         QStringLiteral("DIR"),
+         takeName("frames", options.frames)},
+        {{QStringLiteral("surface")},
+         QStringLiteral("Export the drawing surface alone, not the whole window."),
+         {},
          [&options](const QString &) {
              options.surface = true;
              return QString();
          }},
-        {{QStringLiteral("from")}, QStringLiteral("Export from tick A on (0 unless given)."), QStringLiteral("A"),
+        {{QStringLiteral("from")},
+         QStringLiteral("Export from tick A on (0 unless given)."),
+         QStringLiteral("A"),
          takeTick("from", options.from)},
-        {{QStringLiteral("to")}, QStringLiteral("Export up to tick B (%1 unless given).").arg(kLastTick), QStringLiteral("B"),
+        {{QStringLiteral("to")},
+         QStringLiteral("Export up to tick B (%1 unless given).").arg(kLastTick),
+         QStringLiteral("B"),
          takeTick("to", options.to)},
     };
 }

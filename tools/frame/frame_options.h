@@ -13,8 +13,8 @@ enum class StillFormat { Png, Svg, Pdf };
 
 // What orvane-frame was asked for.
 struct FrameOptions {
-    int tick = -1;    // -1: not given
-    QString out;      // the still to write, unless listing calls
+    int tick = -1; // -1: not given
+    QString out;   // the still to write, unless listing calls
     StillFormat format = StillFormat::Png;
     double scale = 1.0; // a PNG still's size, times its own: 1 to kMaxScale
     bool window = false;

@@ -3,7 +3,8 @@
 namespace orvane {
 
 FramePipeline::FramePipeline(int workers, Consume consume)
-    : consume_(std::move(consume)), limit_(std::size_t(workers) * 2 + 2)
+    : consume_(std::move(consume))
+    , limit_(std::size_t(workers) * 2 + 2)
 {
     for (int i = 0; i < workers; ++i)
         workers_.emplace_back([this] { work(); });

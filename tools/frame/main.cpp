@@ -66,18 +66,22 @@ int main(int argc, char *argv[])
         .manualClock = true,
         .fatal =
             [&failure](const QString &handler, const orvane::RuntimeError &e) {
-                failure = fail(
-                    QStringLiteral("%1: run-time error %2: %3").arg(handler).arg(e.number()).arg(e.what()), 1);
+                failure =
+                    fail(QStringLiteral("%1: run-time error %2: %3").arg(handler).arg(e.number()).arg(e.what()), 1);
             },
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
     });
 
     if (!options.video.isEmpty() || !options.frames.isEmpty()) {
-        const orvane::ExportRequest request{options.video, options.frames, options.surface,
-                                            {std::max(options.from, 0), options.to < 0 ? orvane::kLastTick : options.to}};
-        const int status = orvane::exportTicks(
-            window, request, orvane::programFolderPath(orvane::programFolder(), QString::fromLatin1(orvane::kRecordingWav)));
+        const orvane::ExportRequest request{options.video,
+                                            options.frames,
+                                            options.surface,
+                                            {std::max(options.from, 0),
+                                             options.to < 0 ? orvane::kLastTick : options.to}};
+        const int status = orvane::exportTicks(window, request,
+                                               orvane::programFolderPath(orvane::programFolder(),
+                                                                         QString::fromLatin1(orvane::kRecordingWav)));
         return failure ? failure : status;
     }
 
@@ -109,17 +113,19 @@ int main(int argc, char *argv[])
     }
     if (vector) {
         const auto paint = [&figure](QPainter &painter) { orvane::paintFigure(painter, figure.calls()); };
-        const auto format = options.format == orvane::StillFormat::Svg ? orvane::VectorFormat::Svg
-                                                                         : orvane::VectorFormat::Pdf;
+        const auto format =
+            options.format == orvane::StillFormat::Svg ? orvane::VectorFormat::Svg : orvane::VectorFormat::Pdf;
         const QString title = QStringLiteral("orvane, tick %1").arg(options.tick);
         bool written = false;
         if (options.window) {
             window.picture().setInteriorPainter(paint);
-            written = orvane::writeVectorStill(options.out, format, window.size(), title,
-                                               [&window](QPainter &painter) { window.render(&painter); }, error);
+            written = orvane::writeVectorStill(
+                options.out, format, window.size(), title, [&window](QPainter &painter) { window.render(&painter); },
+                error);
         } else {
-            written = orvane::writeVectorStill(options.out, format, QSize(orvane::RasterSurface::kSide, orvane::RasterSurface::kSide),
-                                               title, paint, error);
+            written = orvane::writeVectorStill(options.out, format,
+                                               QSize(orvane::RasterSurface::kSide, orvane::RasterSurface::kSide), title,
+                                               paint, error);
         }
         return written ? 0 : fail(error, orvane::kUsageStatus);
     }

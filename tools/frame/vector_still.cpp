@@ -31,8 +31,8 @@ void paintPdf(QIODevice &file, QSize size, const QString &title, const std::func
     QPdfWriter pdf(&file);
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("orvane"));
-    pdf.setPageSize(QPageSize(QSizeF(size) * kMillimetresPerInch / kPixelsPerInch, QPageSize::Millimeter,
-                              QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(QSizeF(size) * kMillimetresPerInch / kPixelsPerInch, QPageSize::Millimeter, QString(),
+                              QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&pdf);
     // The writer's own units are finer; the picture is painted in its pixels, page-filling.

@@ -131,7 +131,8 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
         window, request, pipeline, progress, [&]() { return encoder->finish(); },
         [&]() { return failure(encoder->error()); });
     if (status == 0 && decoder && !decoder->error().empty())
-        warn(QStringLiteral("the sound stops early: '%1': %2").arg(recording, QString::fromStdString(decoder->error())));
+        warn(
+            QStringLiteral("the sound stops early: '%1': %2").arg(recording, QString::fromStdString(decoder->error())));
     return status;
 }
 
