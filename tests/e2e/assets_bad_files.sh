@@ -22,9 +22,7 @@ start_wm
 start_pulse
 
 # A stand-in desktop opener that records what it is asked to open.
-mkdir -p "$WORK/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"$OPENED_LOG"\n' >"$WORK/bin/xdg-open"
-chmod +x "$WORK/bin/xdg-open"
+stand_in_opener 'printf "%s\n" "$1" >>"$OPENED_LOG"'
 
 # Runs the program beside the damaged file; sets PROBLEM to what went wrong, or to nothing.
 try_case() {

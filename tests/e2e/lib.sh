@@ -86,6 +86,14 @@ write_stand_in_pdf() {
     printf '%%PDF-1.4\n%%%%EOF\n' >"$1"
 }
 
+# A desktop opener in $WORK/bin (first on the program's PATH where a check puts it there)
+# whose whole script is the shell line $1: the document buttons then start no real viewer.
+stand_in_opener() {
+    mkdir -p "$WORK/bin"
+    printf '#!/bin/sh\n%s\n' "$1" >"$WORK/bin/xdg-open"
+    chmod +x "$WORK/bin/xdg-open"
+}
+
 # A private X server on a free display, 1024 x 768 like the screen the window is made for,
 # or of the size $1 (WIDTHxHEIGHT).
 start_xvfb() {

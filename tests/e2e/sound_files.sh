@@ -14,9 +14,7 @@ start_wm
 start_pulse
 
 # A stand-in desktop opener: the document buttons need not start a real viewer.
-mkdir -p "$WORK/bin"
-printf '#!/bin/sh\nexit 0\n' >"$WORK/bin/xdg-open"
-chmod +x "$WORK/bin/xdg-open"
+stand_in_opener 'exit 0'
 
 # The program in a folder of its own, named $1, with a 440 Hz tone as its recording.
 program_folder() {

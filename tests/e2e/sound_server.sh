@@ -10,9 +10,7 @@ require xdotool sox parec
 
 start_xvfb
 start_wm
-mkdir -p "$WORK/bin"
-printf '#!/bin/sh\nexit 0\n' >"$WORK/bin/xdg-open"
-chmod +x "$WORK/bin/xdg-open"
+stand_in_opener 'exit 0'
 FOLDER="$WORK/program"
 copy_program "$FOLDER"
 write_tone "$FOLDER/orvane.wav" 440 130
