@@ -44,9 +44,9 @@ try_case() {
     fi
     [ "$red_after" -gt "$red_before" ] || PROBLEM="the clock stood still (red $red_before, then $red_after)"
     # Both document buttons; a missing document is reported instead of opened.
-    xdotool mousemove --window "$window" 44 112 click 1
+    press "$window" spanish
     sleep 0.5
-    xdotool mousemove --window "$window" 44 152 click 1
+    press "$window" english
     sleep 0.5
     expected=2
     if [ "$damage" = missing ] && [[ $file == *.pdf ]]; then
@@ -58,7 +58,7 @@ try_case() {
         PROBLEM="${PROBLEM:+$PROBLEM; }ended after the document buttons"
         return
     fi
-    xdotool mousemove --window "$window" 44 192 click 1
+    press "$window" exit
     if wait_until 2 ended "$PROGRAM_PID"; then
         local status=0
         wait "$PROGRAM_PID" || status=$?

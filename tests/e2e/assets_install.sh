@@ -70,7 +70,7 @@ own=$(sox "$FOLDER/orvane.wav" -n trim 0 3 stat 2>&1 | awk '/RMS +amplitude/{pri
 note "heard RMS $HEARD_RMS; the recording's first seconds have $own"
 awk -v h="$HEARD_RMS" -v o="$own" 'BEGIN{exit !(h > o / 4 && h < o * 4)}' || fail "the recording was not heard"
 
-xdotool mousemove --window "$window" 44 192 click 1
+press "$window" exit
 wait_exit "$PROGRAM_PID" 2
 [ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the installed program with status $EXIT_STATUS"
 note "ok"

@@ -59,7 +59,7 @@ expect_exit() {
 
 note "the Exit button"
 run_program "$PATH"
-xdotool mousemove --window "$WINDOW" 44 192 click 1
+press "$WINDOW" exit
 expect_exit "the Exit button"
 
 note "the Escape key, with the surface focused"
@@ -97,9 +97,9 @@ touch outlived
 EOF
 chmod +x "$WORK/bin/xdg-open"
 run_program "$WORK/bin:$PATH"
-xdotool mousemove --window "$WINDOW" 44 112 click 1
+press "$WINDOW" spanish
 wait_until 20 test -e "$WORK/bin/opened" || fail "the opener was not started"
-xdotool mousemove --window "$WINDOW" 44 192 click 1
+press "$WINDOW" exit
 expect_exit "Exit with a viewer open"
 wait_until 20 test -e "$WORK/bin/outlived" || fail "the viewer did not outlive the program"
 
@@ -112,10 +112,10 @@ note "Exit and the window manager's close while a message is shown"
 for way in button close; do
     mv "$FOLDER/Quelvaria.pdf" "$WORK/Quelvaria.pdf.aside"
     run_program "$PATH"
-    xdotool mousemove --window "$WINDOW" 44 112 click 1
+    press "$WINDOW" spanish
     wait_until 20 message_shown || fail "the missing document's message did not appear"
     if [ "$way" = button ]; then
-        xdotool mousemove --window "$WINDOW" 44 192 click 1
+        press "$WINDOW" exit
     else
         wmctrl -i -c "$WINDOW"
     fi

@@ -36,18 +36,6 @@ visible_windows() {
     xdotool search --onlyvisible --name '^orvane$' 2>/dev/null | wc -l
 }
 
-# Window pixels of the buttons' centres.
-click() {
-    local x y
-    case $1 in
-        Reset) x=44 y=72 ;;
-        Spanish) x=44 y=112 ;;
-        English) x=44 y=152 ;;
-        Exit) x=44 y=192 ;;
-    esac
-    xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
-}
-
 # The background colour at a window pixel that no control covers.
 background() {
     local geometry x y
@@ -71,7 +59,7 @@ dismiss_message() {
 # Reset after a document command: the background moves again as the ticks go by.
 reset_restarts_the_clock() {
     local restarted
-    click Reset
+    press "$WINDOW" reset
     sleep 0.5
     restarted=$(background)
     sleep 1.5
@@ -84,7 +72,7 @@ run_program() {
 }
 
 exit_program() {
-    click Exit
+    press "$WINDOW" exit
     wait_exit "$PROGRAM_PID" 2
     [ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the program with status $EXIT_STATUS"
 }
@@ -120,9 +108,9 @@ chmod +x "$WORK/bin/xdg-open"
 
 note "each button hands its document's full path to xdg-open, as its one argument"
 run_program "$WORK/bin:$PATH"
-click Spanish
+press "$WINDOW" spanish
 wait_for_calls 1
-click English
+press "$WINDOW" english
 wait_for_calls 2
 printf '%s\0' 1 "$FOLDER/Quelvaria.pdf" 1 "$FOLDER/Quelvarish.pdf" >"$WORK/expected"
 cmp -s "$WORK/expected" "$RECORD" ||
@@ -134,7 +122,7 @@ note "with no opener on PATH a message names the document and the opener, and th
 rm -f "$RECORD"
 run_program "$WORK/empty"
 sleep 1
-click Spanish
+press "$WINDOW" spanish
 wait_for_message "Quelvaria.pdf" "xdg-open" >/dev/null
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 stopped=$(background)
@@ -147,11 +135,11 @@ exit_program
 note "with a document missing its message gives the full path, and the opener is not called"
 rm "$FOLDER/Quelvarish.pdf"
 run_program "$WORK/bin:$PATH"
-click English
+press "$WINDOW" english
 wait_for_message "$FOLDER/Quelvarish.pdf" >/dev/null
 [ ! -e "$RECORD" ] || fail "the opener was called for a missing document: $(tr '\0' '|' <"$RECORD")"
 dismiss_message
-click Spanish
+press "$WINDOW" spanish
 wait_for_calls 1
 printf '%s\0' 1 "$FOLDER/Quelvaria.pdf" >"$WORK/expected"
 cmp -s "$WORK/expected" "$RECORD" || fail "the opener was given: $(tr '\0' '|' <"$RECORD")"
@@ -162,7 +150,7 @@ mkdir -p "$WORK/failing"
 printf '#!/bin/sh\nexit 3\n' >"$WORK/failing/xdg-open"
 chmod +x "$WORK/failing/xdg-open"
 run_program "$WORK/failing:$PATH"
-click Spanish
+press "$WINDOW" spanish
 wait_for_message "Quelvaria.pdf" "status 3" >/dev/null
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 dismiss_message
