@@ -411,7 +411,8 @@ struct VideoEncoder::Impl {
             av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
             if (av_frame_get_buffer(sound.get(), 0) < 0)
                 return fail("out of memory");
-            av_audio_fifo_read(fifo.get(), reinterpret_cast<void **>(sound->data), int(n));
+            // Planar sound keeps a plane per channel, and AVFrame::data has only 8 slots.
+            av_audio_fifo_read(fifo.get(), reinterpret_cast<void **>(sound->extended_data), int(n));
             sound->pts = samplesOut;
             samplesOut += n;
             if (!send(*audio, *audioStream, sound.get()))

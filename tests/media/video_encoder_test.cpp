@@ -76,18 +76,24 @@ std::vector<std::int16_t> tone()
     return samples;
 }
 
-// The tone as a pull source from frame `from` of the samples.
-AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames = 0)
+// Interleaved samples in `format` as a pull source that starts `skipFrames` pictures in.
+AudioSource pcmSource(const std::vector<std::int16_t> &samples, PcmFormat format, int skipFrames = 0)
 {
     auto position = std::make_shared<std::size_t>(0);
-    return {kStereo,
-            [&samples, position](std::int16_t *out, std::size_t frames) {
-                const std::size_t n = std::min(frames, samples.size() / 2 - *position);
-                std::copy_n(samples.begin() + std::ptrdiff_t(*position * 2), n * 2, out);
+    const auto channels = std::size_t(format.channels);
+    return {format,
+            [&samples, position, channels](std::int16_t *out, std::size_t frames) {
+                const std::size_t n = std::min(frames, samples.size() / channels - *position);
+                std::copy_n(samples.begin() + std::ptrdiff_t(*position * channels), n * channels, out);
                 *position += n;
                 return n;
             },
             skipFrames};
+}
+
+AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames = 0)
+{
+    return pcmSource(samples, kStereo, skipFrames);
 }
 
 std::unique_ptr<VideoEncoder> encoder(const std::string &path, std::optional<AudioSource> audio)
@@ -196,6 +202,30 @@ TEST(VideoEncoder, EvenSizesRepeatTheLastColumnAndRow)
         for (int y = 0; y < 21; y += 4)
             EXPECT_NEAR(at(33, y, c), at(32, y, c), 24) << "y " << y << " channel " << c;
     }
+}
+
+// More channels than AVFrame::data has slots (8): planar codecs carry the rest in
+// extended_data, and every channel has to arrive with its own level.
+TEST(VideoEncoder, EveryChannelOfAWideRecordingArrives)
+{
+    constexpr int kChannels = 16;
+    constexpr PcmFormat kWide{48000, kChannels};
+    // Channel c holds the constant 1000 * (c + 1): easy to find again after a lossy codec.
+    std::vector<std::int16_t> samples(std::size_t(kWide.sampleRate) * 2 * kChannels);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(1000 * (i % kChannels + 1));
+    Scratch scratch;
+    const std::string path = scratch.path("v.mp4");
+    encode(path, pcmSource(samples, kWide));
+    ASSERT_EQ(probe(path, "stream=channels", "a"), std::to_string(kChannels) + "\n");
+    // The middle of the decoded track, away from the codec's ramp in and out; AAC keeps each
+    // level within a few per cent, well inside the 1000 between neighbours.
+    const std::string pcm = output("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -");
+    const std::size_t frames = pcm.size() / (kChannels * sizeof(std::int16_t));
+    ASSERT_GT(frames, 4096u);
+    const auto *decoded = reinterpret_cast<const std::int16_t *>(pcm.data());
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_NEAR(decoded[(frames / 2) * kChannels + c], 1000 * (c + 1), 400) << "channel " << c;
 }
 
 std::vector<std::string> listing(const Scratch &scratch)
