@@ -1,5 +1,6 @@
 #include "media/audio_decoder.h"
 
+#include "media/ffmpeg_error.h"
 #include "media/regular_file.h"
 
 extern "C" {
@@ -26,13 +27,6 @@ namespace {
 // playlists that name other files) is refused before its demuxer runs.
 constexpr const char *kContainers = "wav,w64,flac,ogg,mp3,aiff";
 constexpr int kIoBufferSize = 64 * 1024;
-
-std::string ffmpegText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
 
 bool rateInRange(int rate)
 {
@@ -135,7 +129,7 @@ struct AudioDecoder::State {
             return "no audio within the first " + std::to_string(kHeaderReadLimit >> 20) + " MiB";
         if (result == AVERROR_EXIT || isInterrupted())
             return "interrupted";
-        return std::string(what) + ": " + ffmpegText(result);
+        return std::string(what) + ": " + ffmpegErrorText(result);
     }
 
     std::string open(const std::string &path, PcmFormat wanted);

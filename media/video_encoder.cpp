@@ -1,5 +1,7 @@
 #include "media/video_encoder.h"
 
+#include "media/ffmpeg_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -62,13 +64,6 @@ const FormatChoice &choiceFor(VideoFormat format)
 {
     return *std::find_if(kFormats.begin(), kFormats.end(),
                          [format](const FormatChoice &c) { return c.format == format; });
-}
-
-std::string errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 struct Options {
@@ -169,7 +164,7 @@ struct VideoEncoder::Impl {
         error = what;
         return false;
     }
-    bool fail(const std::string &what, int code) { return fail(what + ": " + errorText(code)); }
+    bool fail(const std::string &what, int code) { return fail(what + ": " + ffmpegErrorText(code)); }
 
     int codedWidth() const { return choice.evenSize ? (settings.width + 1) & ~1 : settings.width; }
     int codedHeight() const { return choice.evenSize ? (settings.height + 1) & ~1 : settings.height; }
@@ -329,10 +324,10 @@ struct VideoEncoder::Impl {
         if (!openVideo() || (settings.audio && !openAudio()))
             return false;
         if (const int code = avio_open(&muxer->pb, temporary.c_str(), AVIO_FLAG_WRITE); code < 0)
-            return fail(errorText(code));
+            return fail(ffmpegErrorText(code));
         Options options(choice.muxerOptions);
         if (const int code = avformat_write_header(muxer, &options.dict); code < 0)
-            return fail(errorText(code));
+            return fail(ffmpegErrorText(code));
         return true;
     }
 
@@ -357,7 +352,7 @@ struct VideoEncoder::Impl {
             packet->stream_index = stream.index;
             av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
             if (const int written = av_interleaved_write_frame(muxer, packet.get()); written < 0)
-                return fail(errorText(written));
+                return fail(ffmpegErrorText(written));
         }
     }
 
@@ -497,9 +492,9 @@ struct VideoEncoder::Impl {
         if (!send(*video, *videoStream, nullptr) || (audio && !finishAudio()))
             return false;
         if (const int code = av_write_trailer(muxer); code < 0)
-            return fail(errorText(code));
+            return fail(ffmpegErrorText(code));
         if (const int code = avio_closep(&muxer->pb); code < 0)
-            return fail(errorText(code));
+            return fail(ffmpegErrorText(code));
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
             return fail(std::strerror(errno));
         temporary.clear();
