@@ -1,6 +1,7 @@
 #include "media/video_encoder.h"
 
 #include "media/ffmpeg_error.h"
+#include "media/pending_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,13 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -124,7 +120,7 @@ struct VideoEncoder::Impl {
     const FormatChoice &choice;
     Settings settings;
     std::string path;
-    std::string temporary;
+    std::unique_ptr<PendingFile> file; // where everything goes until it is complete
     std::string error;
 
     AVFormatContext *muxer = nullptr;
@@ -155,8 +151,6 @@ struct VideoEncoder::Impl {
                 avio_closep(&muxer->pb);
             avformat_free_context(muxer);
         }
-        if (!temporary.empty())
-            std::remove(temporary.c_str());
     }
 
     bool fail(const std::string &what)
@@ -168,21 +162,6 @@ struct VideoEncoder::Impl {
 
     int codedWidth() const { return choice.evenSize ? (settings.width + 1) & ~1 : settings.width; }
     int codedHeight() const { return choice.evenSize ? (settings.height + 1) & ~1 : settings.height; }
-
-    bool openTemporary()
-    {
-        // Beside the target, so the final rename stays on one file system.
-        std::string name = path + ".XXXXXX.part";
-        const int fd = mkstemps(name.data(), 5);
-        if (fd < 0)
-            return fail(std::strerror(errno));
-        temporary = name;
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        return true;
-    }
 
     CodecPtr openCodec(const char *name, AVStream *&stream, const std::function<void(AVCodecContext &)> &setUp,
                        const char *options)
@@ -317,13 +296,16 @@ struct VideoEncoder::Impl {
 
     bool open()
     {
-        if (!openTemporary())
+        file = PendingFile::create(path, error);
+        if (!file)
             return false;
-        if (const int code = avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, temporary.c_str()); code < 0)
+        // By that name the mp4 muxer also reads the file back for its fast-start pass.
+        if (const int code = avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, file->name().c_str());
+            code < 0)
             return fail("cannot set up the container", code);
         if (!openVideo() || (settings.audio && !openAudio()))
             return false;
-        if (const int code = avio_open(&muxer->pb, temporary.c_str(), AVIO_FLAG_WRITE); code < 0)
+        if (const int code = avio_open(&muxer->pb, file->name().c_str(), AVIO_FLAG_WRITE); code < 0)
             return fail(ffmpegErrorText(code));
         Options options(choice.muxerOptions);
         if (const int code = avformat_write_header(muxer, &options.dict); code < 0)
@@ -495,10 +477,7 @@ struct VideoEncoder::Impl {
             return fail(ffmpegErrorText(code));
         if (const int code = avio_closep(&muxer->pb); code < 0)
             return fail(ffmpegErrorText(code));
-        if (std::rename(temporary.c_str(), path.c_str()) != 0)
-            return fail(std::strerror(errno));
-        temporary.clear();
-        return true;
+        return file->commit(error);
     }
 };
 

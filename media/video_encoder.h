@@ -33,7 +33,8 @@ struct AudioSource {
 
 // Writes a video of equally long frames, with an optional audio track cut to the same length.
 // The file appears at `path` only when finish() succeeds: until then everything goes to a
-// temporary file beside it, which a failure or the destructor removes, so an existing file
+// PendingFile, which has no name (a kill leaves nothing) or, where the file system cannot do
+// that, one beside the target that a failure or the destructor removes; an existing file
 // there is replaced only by a whole new one.
 class VideoEncoder {
 public:

@@ -38,6 +38,11 @@ at_least() { # value least
     awk -v v="$1" -v m="$2" 'BEGIN { exit !(v == "inf" || v >= m) }'
 }
 
+# Whether process $1 has a file open in folder $2: the export's, which has no name there.
+writing_in() { # pid folder
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $WORK/$2/"
+}
+
 # The nothing-left check after a refused or failed export: only what was there before.
 nothing_beside() { # folder expected-listing
     local left
@@ -212,10 +217,7 @@ fi
 # Interrupted: the same, with the signal's status.
 "$FRAME" --video bad/kept.webm 2>err &
 pid=$!
-for _ in $(seq 200); do
-    ls bad/kept.webm.*.part >/dev/null 2>&1 && break
-    sleep 0.05
-done
+wait_until 20 writing_in "$pid" bad || fail "the export never began to write"
 kill -TERM "$pid"
 STATUS=0
 wait "$pid" || STATUS=$?
@@ -224,6 +226,43 @@ wait "$pid" || STATUS=$?
 nothing_beside bad "kept.webm plain "
 frame_tool --video bad/kept.webm --from 640
 [ "$STATUS" = 0 ] && [ "$(probe bad/kept.webm stream=codec_name v:0)" = vp9 ] || fail "a successful export did not replace the file"
+
+note "killed: nothing at all is left, as the file has no name until complete"
+mkdir killed
+"$FRAME" --video killed/x.mkv 2>err &
+pid=$!
+wait_until 20 writing_in "$pid" killed || fail "the export never began to write"
+kill -KILL "$pid"
+wait "$pid" || true
+nothing_beside killed ""
+
+note "the file's mode is the umask's; where O_TMPFILE is refused, a named file beside it"
+# run-as mode: each mode, the tool preloaded (or not) with the library that refuses O_TMPFILE
+NAMED_ONLY="$ORVANE_BUILD/tests/liborvane_no_unnamed_files.so"
+[ -f "$NAMED_ONLY" ] || fail "no $NAMED_ONLY"
+for preload in "" "$NAMED_ONLY"; do
+    for mask in 022 077; do
+        mkdir modes
+        echo old >modes/x.mp4
+        (umask "$mask" && LD_PRELOAD=$preload frame_tool --video modes/x.mp4 --from 640 && echo "$STATUS" >status)
+        what="umask $mask${preload:+, named}"
+        [ "$(cat status)" = 0 ] || fail "$what: status $(cat status): $(cat err)"
+        [ "$(stat -c %a modes/x.mp4)" = "$(printf '%o' $((0666 & ~0$mask)))" ] || fail "$what: mode $(stat -c %a modes/x.mp4)"
+        first=$(ffprobe -v trace modes/x.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n1)
+        [ "$first" = "type:'moov'" ] || fail "$what: the .mp4 does not start with its index: $first"
+        nothing_beside modes "x.mp4 "
+        rm -r modes
+    done
+done
+# The named file, given up, goes again.
+mkdir modes
+LD_PRELOAD=$NAMED_ONLY "$FRAME" --video modes/x.mkv 2>err &
+pid=$!
+wait_until 20 writing_in "$pid" modes || fail "the export never began to write"
+ls modes | grep -qx 'x\.mkv\.......\.part' || fail "no named file beside the target: $(ls modes)"
+kill -TERM "$pid"
+wait "$pid" || true
+nothing_beside modes ""
 
 note "a missing or broken recording: the video without sound, one warning, status 0"
 mkdir -p silent

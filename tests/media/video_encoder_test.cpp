@@ -11,9 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -21,8 +19,6 @@
 
 namespace orvane::media {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Odd on both sides, so the lossy kinds pad; frames of the presentation's length.
 constexpr int kWidth = 33;
@@ -228,21 +224,6 @@ TEST(VideoEncoder, EveryChannelOfAWideRecordingArrives)
         EXPECT_NEAR(decoded[(frames / 2) * kChannels + c], 1000 * (c + 1), 400) << "channel " << c;
 }
 
-std::vector<std::string> listing(const Scratch &scratch)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(scratch.dir()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST(VideoEncoder, TheFileAppearsWholeOnlyWhenFinished)
 {
     Scratch scratch;
@@ -253,16 +234,15 @@ TEST(VideoEncoder, TheFileAppearsWholeOnlyWhenFinished)
         ASSERT_TRUE(e);
         const auto pixels = picture(0);
         ASSERT_TRUE(e->writeFrame(reinterpret_cast<const std::uint8_t *>(pixels.data()), kWidth * 4));
-        const auto during = listing(scratch);
-        ASSERT_EQ(during.size(), 2u);
-        EXPECT_EQ(during[0], "v.mkv");
+        // Written where no name shows it: nothing for a kill to leave behind.
+        EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
         EXPECT_EQ(contents(path), "old");
         // Given up: the old file stays, the temporary goes.
     }
-    EXPECT_EQ(listing(scratch), std::vector<std::string>{"v.mkv"});
+    EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
     EXPECT_EQ(contents(path), "old");
     encode(path, std::nullopt, 1);
-    EXPECT_EQ(listing(scratch), std::vector<std::string>{"v.mkv"});
+    EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
     EXPECT_EQ(probe(path, "stream=codec_name", "v"), "ffv1\n");
 }
 
@@ -273,7 +253,7 @@ TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
     EXPECT_FALSE(
         VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}}, reason));
     EXPECT_EQ(reason, "No such file or directory");
-    EXPECT_TRUE(listing(scratch).empty());
+    EXPECT_TRUE(scratch.listing().empty());
 }
 
 TEST(VideoEncoder, TheKindFollowsTheExtension)

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -23,10 +27,26 @@ public:
     Scratch &operator=(const Scratch &) = delete;
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
     const std::filesystem::path &dir() const { return dir_; }
+    // The names in the folder, sorted.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
 private:
     std::filesystem::path dir_;
 };
+
+// A file's bytes; empty if it cannot be read.
+inline std::string contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
 
 // Runs a shell command of the test tools, which has to succeed.
 inline void run(const std::string &command)

@@ -1,0 +1,124 @@
+#include "media/pending_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvane::media {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether an O_TMPFILE open failed because the file system or the kernel does not offer it.
+bool refusesUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+} // namespace
+
+std::string makeBeside(const std::string &target, const std::function<bool(const std::string &name)> &make)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = target + ".XXXXXX.part";
+        for (std::size_t i = target.size() + 1; i < target.size() + 7; ++i)
+            name[i] = kLetters[letter(random)];
+        if (make(name))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+std::unique_ptr<PendingFile> PendingFile::create(const std::string &target, std::string &reason)
+{
+    // 0666 and the umask, as any new file gets; no process-wide umask juggling.
+    const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        std::string name = "/proc/self/fd/" + std::to_string(fd);
+        if (::access(name.c_str(), F_OK) == 0)
+            return std::unique_ptr<PendingFile>(new PendingFile(target, fd, std::move(name), false));
+        ::close(fd); // no /proc to reach it by: a named file will do
+    } else if (!refusesUnnamedFiles(errno)) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    int named = -1;
+    std::string name = makeBeside(target, [&named](const std::string &candidate) {
+        named = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        return named >= 0;
+    });
+    if (name.empty()) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<PendingFile>(new PendingFile(target, named, std::move(name), true));
+}
+
+PendingFile::PendingFile(std::string target, int fd, std::string name, bool named)
+    : target_(std::move(target))
+    , fd_(fd)
+    , name_(std::move(name))
+    , named_(named)
+{
+}
+
+PendingFile::~PendingFile()
+{
+    ::close(fd_);
+    if (named_ && !committed_)
+        ::unlink(name_.c_str());
+}
+
+bool PendingFile::commit(std::string &reason)
+{
+    if (named_) {
+        if (std::rename(name_.c_str(), target_.c_str()) != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+    // A link made where nothing is yet is the whole step; over a file, the link takes a
+    // name beside it first and is renamed over it, which replaces it in one step.
+    if (::linkat(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        committed_ = true;
+        return true;
+    }
+    if (errno == EEXIST) {
+        const std::string beside = makeBeside(target_, [this](const std::string &candidate) {
+            return ::linkat(AT_FDCWD, name_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (!beside.empty()) {
+            if (std::rename(beside.c_str(), target_.c_str()) == 0) {
+                committed_ = true;
+                return true;
+            }
+            const int error = errno;
+            ::unlink(beside.c_str());
+            errno = error;
+        }
+    }
+    reason = std::strerror(errno);
+    return false;
+}
+
+} // namespace orvane::media
