@@ -12,7 +12,10 @@ namespace orvane {
 namespace {
 
 // A pixel's centre lies half a unit inside its square.
-const QPointF kCentre(0.5, 0.5);
+QPointF centreOf(GridPointF pixel)
+{
+    return {pixel.x + 0.5, pixel.y + 0.5};
+}
 
 std::optional<QPainterPath> pathOf(const SurfaceCall &call)
 {
@@ -22,11 +25,11 @@ std::optional<QPainterPath> pathOf(const SurfaceCall &call)
         const auto inside = grid.clip(grid.toPixel(call.v[0], call.v[1]), grid.toPixel(call.v[2], call.v[3]));
         if (!inside)
             return std::nullopt;
-        path.moveTo(inside->first + kCentre);
-        path.lineTo(inside->second + kCentre);
+        path.moveTo(centreOf(inside->first));
+        path.lineTo(centreOf(inside->second));
         return path;
     }
-    const QPointF centre = grid.toPixel(call.v[0], call.v[1]) + kCentre;
+    const QPointF centre = centreOf(grid.toPixel(call.v[0], call.v[1]));
     const double radius = std::fabs(call.v[2] * grid.pixelsPerUnit());
     const QRectF interior(0, 0, RasterSurface::kSide, RasterSurface::kSide);
     const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);

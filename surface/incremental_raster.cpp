@@ -195,7 +195,7 @@ void IncrementalRaster::collectChanged(bool cleared)
     const int stride = image_.bytesPerLine() / static_cast<int>(sizeof(QRgb));
     const int side = grid_.side();
     if (cleared)
-        changed_.push_back(grid_.rect());
+        changed_.push_back(QRect(0, 0, side, side));
     std::size_t begin = 0;
     for (const std::size_t end : callTouches_) {
         int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;

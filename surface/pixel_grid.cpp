@@ -1,19 +1,22 @@
 #include "surface/pixel_grid.h"
 
-#include <QRectF>
-
 namespace orvane {
 
 namespace {
 
-bool finite(QPointF p)
+bool finite(GridPointF p)
 {
-    return std::isfinite(p.x()) && std::isfinite(p.y());
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-QPoint nearest(QPointF p)
+GridPoint nearest(GridPointF p)
 {
-    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
+
+GridPointF toF(GridPoint p)
+{
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
 } // namespace
@@ -29,14 +32,14 @@ PixelGrid::PixelGrid(int side, double ratio)
 {
 }
 
-std::optional<std::pair<QPointF, QPointF>> PixelGrid::clip(QPointF a, QPointF b) const
+std::optional<std::pair<GridPointF, GridPointF>> PixelGrid::clip(GridPointF a, GridPointF b) const
 {
     // Liang-Barsky.
     const double low = -0.5, high = lastPixel() + 0.5;
     double t0 = 0.0, t1 = 1.0;
-    const QPointF d = b - a;
-    const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
-    const double q[] = {a.x() - low, high - a.x(), a.y() - low, high - a.y()};
+    const GridPointF d = b - a;
+    const double p[] = {-d.x, d.x, -d.y, d.y};
+    const double q[] = {a.x - low, high - a.x, a.y - low, high - a.y};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0)
@@ -54,31 +57,31 @@ std::optional<std::pair<QPointF, QPointF>> PixelGrid::clip(QPointF a, QPointF b)
     return std::pair{a + t0 * d, a + t1 * d};
 }
 
-std::optional<std::pair<QPoint, QPoint>> PixelGrid::lineEnds(float x1, float y1, float x2, float y2) const
+std::optional<std::pair<GridPoint, GridPoint>> PixelGrid::lineEnds(float x1, float y1, float x2, float y2) const
 {
-    const QPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const GridPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
     if (!finite(a) || !finite(b))
         return std::nullopt;
     const auto inside = clip(a, b);
     if (!inside)
         return std::nullopt;
     // The ends' own pixels, then where the pen covers them in device pixels.
-    return std::pair{nearest(toPen(nearest(inside->first))), nearest(toPen(nearest(inside->second)))};
+    return std::pair{nearest(toPen(toF(nearest(inside->first)))), nearest(toPen(toF(nearest(inside->second))))};
 }
 
 std::optional<PixelGrid::Octant> PixelGrid::octant(float x, float y, float r) const
 {
-    const QPointF centre = toPixel(x, y);
+    const GridPointF centre = toPixel(x, y);
     const double radius = std::fabs(r * pixelsPerUnit());
     if (!finite(centre) || !std::isfinite(radius))
         return std::nullopt;
     const double low = -0.5, high = lastPixel() + 0.5;
-    const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    if (!bounds.intersects(QRectF(low, low, high - low, high - low)))
+    const GridRectF bounds{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    if (!bounds.intersects(GridRectF{low, low, high - low, high - low}))
         return std::nullopt;
     // The bounds test keeps the centre within reach of int arithmetic.
-    const QPoint corner = nearest(toPen(nearest(centre)));
-    return Octant{corner, radius * ratio_, std::max(std::abs(corner.x()), std::abs(corner.y())) + device_ + pen_ - 1};
+    const GridPoint corner = nearest(toPen(toF(nearest(centre))));
+    return Octant{corner, radius * ratio_, std::max(std::abs(corner.x), std::abs(corner.y)) + device_ + pen_ - 1};
 }
 
 } // namespace orvane

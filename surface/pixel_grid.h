@@ -2,16 +2,46 @@
 
 #include "surface/surface.h"
 
-#include <QPoint>
-#include <QPointF>
-#include <QRect>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 namespace orvane {
+
+// A pixel, or a device pixel.
+struct GridPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const GridPoint &) const = default;
+};
+
+// A place in pixel coordinates.
+struct GridPointF {
+    double x = 0.0;
+    double y = 0.0;
+    friend GridPointF operator+(GridPointF a, GridPointF b) { return {a.x + b.x, a.y + b.y}; }
+    friend GridPointF operator-(GridPointF a, GridPointF b) { return {a.x - b.x, a.y - b.y}; }
+    friend GridPointF operator*(GridPointF a, double k) { return {a.x * k, a.y * k}; }
+    friend GridPointF operator*(double k, GridPointF a) { return a * k; }
+};
+
+// A rectangle in pixel coordinates, of no negative size.
+struct GridRectF {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    // Whether the two share an area; one whose edges coincide in double precision has none.
+    bool intersects(const GridRectF &other) const
+    {
+        const double right = x + width, bottom = y + height;
+        const double otherRight = other.x + other.width, otherBottom = other.y + other.height;
+        if (x == right || y == bottom || other.x == otherRight || other.y == otherBottom)
+            return false;
+        return x < otherRight && other.x < right && y < otherBottom && other.y < bottom;
+    }
+};
 
 // The pixels of a square interior `side` pixels across, and which of them a line or a circle
 // lights. User units map onto pixel centres: x = 0 and x = 652 fall on the first and the last
@@ -24,23 +54,26 @@ namespace orvane {
 // device pixels, with a pen max(1, round(ratio)) device pixels wide, so lines stay even and
 // the figure keeps its weight. At a ratio of 1 it is the plain grid above.
 //
-// Both rasters light their pixels through this one grid, so they agree pixel for pixel.
+// Every raster lights its pixels through this one grid, so they agree pixel for pixel. It
+// needs nothing but the standard library, so a raster outside Qt can use it too.
 class PixelGrid {
 public:
     explicit PixelGrid(int side = 663, double ratio = 1.0);
 
     // In device pixels: the image that holds the interior.
     int side() const { return device_; }
-    QRect rect() const { return {0, 0, device_, device_}; }
     double ratio() const { return ratio_; }
     int pen() const { return pen_; }
 
     // In the interior's own pixels, whatever the ratio.
     double pixelsPerUnit() const { return lastPixel() / kScaleWidth; }
-    QPointF toPixel(float x, float y) const { return {x * lastPixel() / kScaleWidth, y * lastPixel() / kScaleHeight}; }
+    GridPointF toPixel(float x, float y) const
+    {
+        return {x * lastPixel() / kScaleWidth, y * lastPixel() / kScaleHeight};
+    }
     // The part of segment a-b (pixel coordinates) inside the interior as pixel centres cover
     // it, with half a pixel on every side; nothing when none of it is.
-    std::optional<std::pair<QPointF, QPointF>> clip(QPointF a, QPointF b) const;
+    std::optional<std::pair<GridPointF, GridPointF>> clip(GridPointF a, GridPointF b) const;
 
     // Calls plot(x, y) for every device pixel of the segment inside the interior, both ends
     // included; a pixel may come more than once.
@@ -51,14 +84,14 @@ public:
 
 private:
     struct Octant {
-        QPoint corner; // the pen's top left pixel at the centre
-        double radius; // in device pixels
-        int reach;     // steps beyond this from the centre light nothing inside
+        GridPoint corner; // the pen's top left pixel at the centre
+        double radius;    // in device pixels
+        int reach;        // steps beyond this from the centre light nothing inside
     };
     // Where the pen's top left pixel goes for a point in the interior's pixels.
-    QPointF toPen(QPointF pixel) const { return pixel * ratio_ + QPointF(offset_, offset_); }
+    GridPointF toPen(GridPointF pixel) const { return pixel * ratio_ + GridPointF{offset_, offset_}; }
     // The pen's top left pixels at the ends of the part of the segment inside the interior.
-    std::optional<std::pair<QPoint, QPoint>> lineEnds(float x1, float y1, float x2, float y2) const;
+    std::optional<std::pair<GridPoint, GridPoint>> lineEnds(float x1, float y1, float x2, float y2) const;
     std::optional<Octant> octant(float x, float y, float r) const;
     double lastPixel() const { return side_ - 1; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < device_ && y < device_; }
@@ -89,12 +122,12 @@ template <typename Plot> void PixelGrid::line(float x1, float y1, float x2, floa
     // Bresenham between the pen's places at the two ends; at each step the pen lays its
     // width across the line's run, so every column (or row) it crosses gets the same width.
     const auto [start, end] = *ends;
-    const int dx = std::abs(end.x() - start.x()), sx = start.x() < end.x() ? 1 : -1;
-    const int dy = -std::abs(end.y() - start.y()), sy = start.y() < end.y() ? 1 : -1;
+    const int dx = std::abs(end.x - start.x), sx = start.x < end.x ? 1 : -1;
+    const int dy = -std::abs(end.y - start.y), sy = start.y < end.y ? 1 : -1;
     const bool down = dx >= -dy;
-    for (int px = start.x(), py = start.y(), error = dx + dy;;) {
+    for (int px = start.x, py = start.y, error = dx + dy;;) {
         span(px, py, down, plot);
-        if (px == end.x() && py == end.y())
+        if (px == end.x && py == end.y)
             break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -108,8 +141,8 @@ template <typename Plot> void PixelGrid::line(float x1, float y1, float x2, floa
     }
     // Square ends, as a 1-pixel pen's end pixels are.
     for (int i = 1; i < pen_; ++i) {
-        for (const QPoint at : {start, end})
-            span(at.x() + (down ? i : 0), at.y() + (down ? 0 : i), down, plot);
+        for (const GridPoint at : {start, end})
+            span(at.x + (down ? i : 0), at.y + (down ? 0 : i), down, plot);
     }
 }
 
@@ -124,7 +157,7 @@ template <typename Plot> void PixelGrid::circle(float x, float y, float r, Plot 
     // one; its pixels are then whole steps from there.
     const auto [corner, radius, reach] = *found;
     const int extra = pen_ - 1;
-    const int cx2 = 2 * corner.x() + extra, cy2 = 2 * corner.y() + extra; // the centre, doubled
+    const int cx2 = 2 * corner.x + extra, cy2 = 2 * corner.y + extra; // the centre, doubled
     const double last = std::min(radius / std::sqrt(2.0) + 1.0, static_cast<double>(reach));
     // A step across (doubled) and the pen's first pixel along the radius (doubled), with
     // both signs of each; swapped, mirrored across the diagonal.

@@ -57,22 +57,22 @@ std::vector<int> widths(const QImage &image, const Stroke &s, const PixelGrid &g
 {
     std::vector<int> runs;
     const auto drawn = [&](int x, int y) { return image.pixel(x, y) != kBackground; };
-    const QPointF a = grid.toPixel(s.x1, s.y1) * grid.ratio();
+    const GridPointF a = grid.toPixel(s.x1, s.y1) * grid.ratio();
     if (s.y2 < 0) {
         // Across the top of the circle, where it runs flattest: down each column.
         const double radius = s.x2 * grid.pixelsPerUnit() * grid.ratio();
-        for (int x = int(a.x() - radius / 2); x <= int(a.x() + radius / 2); ++x) {
+        for (int x = int(a.x - radius / 2); x <= int(a.x + radius / 2); ++x) {
             int run = 0;
-            for (int y = 0; y < int(a.y()); ++y)
+            for (int y = 0; y < int(a.y); ++y)
                 run += drawn(x, y);
             runs.push_back(run);
         }
         return runs;
     }
-    const QPointF b = grid.toPixel(s.x2, s.y2) * grid.ratio();
-    const bool shallow = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
-    const double from = shallow ? std::min(a.x(), b.x()) : std::min(a.y(), b.y());
-    const double to = shallow ? std::max(a.x(), b.x()) : std::max(a.y(), b.y());
+    const GridPointF b = grid.toPixel(s.x2, s.y2) * grid.ratio();
+    const bool shallow = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    const double from = shallow ? std::min(a.x, b.x) : std::min(a.y, b.y);
+    const double to = shallow ? std::max(a.x, b.x) : std::max(a.y, b.y);
     // The square ends reach a pen's width along the run, from where the ends round to.
     const int margin = 2 * grid.pen() + 2;
     for (int step = int(from) + margin; step <= int(to) - margin; ++step) {
