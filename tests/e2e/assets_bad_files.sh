@@ -24,30 +24,59 @@ start_pulse
 # A stand-in desktop opener that records what it is asked to open.
 stand_in_opener 'printf "%s\n" "$1" >>"$OPENED_LOG"'
 
+# The program's windows on the screen: the main one and any message it shows.
+program_windows() {
+    xdotool search --onlyvisible --name '^orvane$' 2>/dev/null | wc -l
+}
+
+# Whether the background of window $1 has left the red $2 ($3: for a redder one), or
+# program $4 has ended.
+red_left_or_ended() {
+    local red
+    ended "$4" && return 0
+    red=$(background_red "$1")
+    [ "$red" -ne "$2" ] && { [ "$3" != redder ] || [ "$red" -gt "$2" ]; }
+}
+
+# Presses document button $2 in window $1 and waits until the program has handled it: the
+# opener called with document $3 in folder $4, or, with the document missing, its message.
+open_document() {
+    local window=$1 button=$2 document=$3 folder=$4 shown
+    shown=$(program_windows)
+    press "$window" "$button"
+    if [ -e "$folder/$document" ]; then
+        wait_until 10 grep -qF "$folder/$document" "$OPENED_LOG"
+    else
+        wait_until 10 eval '[ "$(program_windows)" -gt "$shown" ]'
+    fi
+}
+
 # Runs the program beside the damaged file; sets PROBLEM to what went wrong, or to nothing.
+# Every wait ends as soon as what it waits for has happened.
 try_case() {
-    local file=$1 damage=$2 folder="$WORK/$2-$1" i
+    local file=$1 damage=$2 folder="$WORK/$2-$1"
     PROBLEM=
     copy_program "$folder"
     "$damage" "$folder/$file"
     export OPENED_LOG="$folder/opened.log"
     start_program env PATH="$WORK/bin:$PATH" "$folder/orvane"
-    local window red_before red_after expected opened=0
+    local window red_before expected opened=0
     window=$(wait_for_window)
-    sleep 1
+    # The load's colour gives way to the ticks' red, which then rises.
     red_before=$(background_red "$window")
-    sleep 2
-    red_after=$(background_red "$window")
+    wait_until 10 red_left_or_ended "$window" "$red_before" other "$PROGRAM_PID"
+    red_before=$(background_red "$window")
+    wait_until 10 red_left_or_ended "$window" "$red_before" redder "$PROGRAM_PID" ||
+        PROBLEM="the clock stood still (red $red_before for 10 s)"
     if ended "$PROGRAM_PID"; then
         PROBLEM="ended by itself: $(tail -n 2 "$WORK/program.log" | tr '\n' ' ')"
         return
     fi
-    [ "$red_after" -gt "$red_before" ] || PROBLEM="the clock stood still (red $red_before, then $red_after)"
     # Both document buttons; a missing document is reported instead of opened.
-    press "$window" spanish
-    sleep 0.5
-    press "$window" english
-    sleep 0.5
+    open_document "$window" spanish Quelvaria.pdf "$folder" ||
+        PROBLEM="${PROBLEM:+$PROBLEM; }the Spanish document was neither opened nor reported"
+    open_document "$window" english Quelvarish.pdf "$folder" ||
+        PROBLEM="${PROBLEM:+$PROBLEM; }the English document was neither opened nor reported"
     expected=2
     if [ "$damage" = missing ] && [[ $file == *.pdf ]]; then
         expected=1

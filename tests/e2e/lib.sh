@@ -109,11 +109,20 @@ start_xvfb() {
     wait_until 20 quiet xdpyinfo || fail "Xvfb did not start on $DISPLAY"
 }
 
+# A window manager on the private X server. A loaded machine may take a while to start
+# it; one that died is started once more, and the failure says what it printed.
 start_wm() {
     require openbox wmctrl
-    openbox >"$WORK/openbox.log" 2>&1 &
-    track $!
-    wait_until 20 quiet wmctrl -m || fail "openbox did not start"
+    local attempt pid
+    for attempt in 1 2; do
+        openbox >>"$WORK/openbox.log" 2>&1 &
+        pid=$!
+        track "$pid"
+        wait_until 60 eval 'quiet wmctrl -m || ended "$pid"'
+        quiet wmctrl -m && return 0
+        ended "$pid" || break
+    done
+    fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log" | tr '\n' ' ')"
 }
 
 # A private PulseAudio server whose only sink is a null sink; its monitor is what the
