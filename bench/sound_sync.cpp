@@ -77,7 +77,10 @@ int main(int argc, char *argv[])
     FILE *trace = argc > 2 ? std::fopen(argv[2], "w") : nullptr;
     TimedSound sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({.sound = &sound, .automation = &viewer, .programFolder = ORVANE_PROGRAM_DIR});
+    orvane::Principal window({.sound = &sound,
+                              .automation = &viewer,
+                              .programFolder = ORVANE_PROGRAM_DIR,
+                              .recording = orvane::recordingBeside(ORVANE_PROGRAM_DIR)});
 
     std::vector<Cycle> measured(static_cast<std::size_t>(cycles));
     int ticks = 0;

@@ -1,6 +1,7 @@
 #include "model/procedimientos.h"
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
+#include "shell/program_folder.h"
 #include "surface/incremental_raster.h"
 #include "surface/raster_surface.h"
 #include "surface/recording_surface.h"
@@ -149,8 +150,11 @@ void timerEvent(benchmark::State &state)
     QTemporaryDir folder;
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window(
-        {.sound = &sound, .automation = &viewer, .programFolder = folder.path(), .manualClock = true});
+    orvane::Principal window({.sound = &sound,
+                              .automation = &viewer,
+                              .programFolder = folder.path(),
+                              .manualClock = true,
+                              .recording = orvane::recordingBeside(folder.path())});
     window.Form_Load();
     for (auto _ : state)
         window.Timer1_Timer();
@@ -167,7 +171,8 @@ void repaintedCycle(benchmark::State &state)
     orvane::Principal window({.sound = &sound,
                               .automation = &viewer,
                               .programFolder = QStringLiteral(ORVANE_PROGRAM_DIR),
-                              .manualClock = true});
+                              .manualClock = true,
+                              .recording = orvane::recordingBeside(QStringLiteral(ORVANE_PROGRAM_DIR))});
     window.Form_Load();
     window.show();
     while (!window.windowHandle()->isExposed())

@@ -35,7 +35,7 @@ GridMarks gridMarksAt(std::int16_t tick)
 void Procedimientos::drawGridMarks() const
 {
     for (const std::int16_t colour : gridMarksAt(Contador))
-        picture_.line(Contador, 0.0f, Contador, kScaleHeight, colour);
+        picture_->line(Contador, 0.0f, Contador, kScaleHeight, colour);
 }
 
 } // namespace orvane

@@ -23,7 +23,7 @@ void Procedimientos::drawFrame() const
 void Procedimientos::drawOutlineCircles() const
 {
     for (float r : kOutlineRadii)
-        picture_.circle(kCentreX, kCentreY, r, 0);
+        picture_->circle(kCentreX, kCentreY, r, 0);
 }
 
 float Procedimientos::drawNestedPolygons() const

@@ -33,7 +33,7 @@ void Procedimientos::Poligono(std::int16_t N, Real X, Real Y, Real R, float Tono
         const Real a2 = angle(mul16(2, add16(i, 1)));
         const Point from = vertex(a1);
         const Point to = vertex(a2);
-        picture_.line(from.x, from.y, to.x, to.y, penColour(Tono));
+        picture_->line(from.x, from.y, to.x, to.y, penColour(Tono));
     }
 }
 
@@ -44,7 +44,7 @@ void Procedimientos::Circulos(std::int16_t N, float X, float Y, Real R, float To
 {
     for (std::int16_t k = 0; k <= 2; k = add16(k, 1)) {
         const Real c = cos(Real(Pi) / Real(N));
-        picture_.circle(X, Y, toSingle(R * c - Real(k)), penColour(Tono));
+        picture_->circle(X, Y, toSingle(R * c - Real(k)), penColour(Tono));
     }
 }
 

@@ -54,7 +54,15 @@ GridMarks gridMarksAt(std::int16_t tick);
 // the current tick. Plain C++; it draws only through the Surface it is given.
 class Procedimientos {
 public:
-    explicit Procedimientos(Surface &picture) : picture_(picture) {}
+    explicit Procedimientos(Surface &picture) : picture_(&picture) {}
+
+    // The same module state, drawing on another surface.
+    Procedimientos drawingOn(Surface &picture) const
+    {
+        Procedimientos copy = *this;
+        copy.picture_ = &picture;
+        return copy;
+    }
 
     // Module state, read by the model and written by the shell's handlers.
     std::int16_t Contador = 0;
@@ -88,7 +96,7 @@ private:
     float drawNestedPolygons() const;
     void drawLateFigures(float Radio) const;
 
-    Surface &picture_;
+    Surface *picture_;
 };
 
 } // namespace orvane

@@ -8,8 +8,6 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
-#include <cstring>
-
 namespace orvane {
 
 namespace {
@@ -65,9 +63,8 @@ void describeForScreenReaders(QWidget *control)
         control->setAccessibleName(caption->text());
         return;
     }
-    const QByteArray name = control->objectName().toLatin1();
     for (const Description &entry : kDescriptions) {
-        if (std::strcmp(entry.control, name.constData()) == 0) {
+        if (control->objectName() == QLatin1String(entry.control)) {
             if (entry.name)
                 control->setAccessibleName(QString::fromUtf8(entry.name));
             control->setAccessibleDescription(QString::fromUtf8(entry.description));

@@ -109,10 +109,12 @@ int main(int argc, char *argv[])
 
     orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({.sound = &sound,
-                              .automation = &viewer,
-                              .programFolder = orvane::programFolder(),
-                              .recording = options.recording});
+    const QString folder = orvane::programFolder();
+    orvane::Principal window(
+        {.sound = &sound,
+         .automation = &viewer,
+         .programFolder = folder,
+         .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording});
     viewer.setFailureHandler(
         [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });
 

@@ -20,9 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 #include <unistd.h>
 
@@ -31,8 +29,6 @@ namespace orvane {
 namespace {
 
 constexpr int kFocusRingWidth = 2;
-constexpr std::int16_t kCaptionStep = 23;
-constexpr std::int16_t kCaptionPairOffset = 15000;
 constexpr const char *kSpanishDocument = "Quelvaria.pdf";
 constexpr const char *kEnglishDocument = "Quelvarish.pdf";
 
@@ -89,7 +85,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     , background_(windowsColour(kLoadBackground, palette()))
     , Picture1(new PictureBox(this))
     , tee_(Picture1->surface())
-    , modulo_(tee_)
+    , presentation_(tee_)
     , tickName_(Picture1)
 {
     Q_ASSERT(services_.sound && services_.automation);
@@ -132,23 +128,17 @@ Principal::~Principal()
 
 void Principal::buildControls()
 {
-    // The controls the handlers reach, kept as the loop makes them.
+    // The buttons the handlers reach, by their role.
     struct ButtonSlot {
-        const char *name;
+        ControlRole role;
         QPushButton *Principal::*button;
         void (Principal::*click)();
     };
     const ButtonSlot buttons[] = {
-        {"Command1", &Principal::Command1, &Principal::Command1_Click},
-        {"Command2", &Principal::Command2, &Principal::Command2_Click},
-        {"Command3", &Principal::Command3, &Principal::Command3_Click},
-        {"Command4", &Principal::Command4, &Principal::Command4_Click},
-    };
-    const std::pair<const char *, Caption * Principal::*> captions[] = {
-        {"Label1", &Principal::Label1},
-        {"Label2", &Principal::Label2},
-        {"Label3", &Principal::Label3},
-        {"Label4", &Principal::Label4},
+        {ControlRole::Reset, &Principal::Command1, &Principal::Command1_Click},
+        {ControlRole::SpanishDocument, &Principal::Command2, &Principal::Command2_Click},
+        {ControlRole::EnglishDocument, &Principal::Command3, &Principal::Command3_Click},
+        {ControlRole::Exit, &Principal::Command4, &Principal::Command4_Click},
     };
 
     std::vector<std::pair<int, QWidget *>> tabOrder;
@@ -163,7 +153,7 @@ void Principal::buildControls()
             // The focused button takes Enter itself; otherwise Enter means Reset.
             button->setAutoDefault(true);
             for (const ButtonSlot &slot : buttons) {
-                if (std::strcmp(slot.name, row.name) == 0) {
+                if (slot.role == row.role) {
                     this->*slot.button = button;
                     connect(button, &QPushButton::clicked, this, slot.click);
                 }
@@ -177,10 +167,8 @@ void Principal::buildControls()
         case ControlKind::Label: {
             auto *caption = new Caption(text, row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
                                         windowsColour(row.colour, palette()), this);
-            for (const auto &[captionName, member] : captions) {
-                if (std::strcmp(captionName, row.name) == 0)
-                    this->*member = caption;
-            }
+            if (row.role == ControlRole::LeadingCredit || row.role == ControlRole::TrailingCredit)
+                credits_.emplace_back(caption, row.role);
             widget = caption;
             break;
         }
@@ -203,7 +191,7 @@ void Principal::buildControls()
         }
         widget->setObjectName(name);
         describeForScreenReaders(widget);
-        widget->setGeometry(twipsToPixels(std::get<TwipsRect>(row.shape)));
+        widget->setGeometry(pixelRect(std::get<TwipsRect>(row.shape)));
         if (row.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
             tabOrder.emplace_back(row.tabIndex, widget);
     }
@@ -235,59 +223,73 @@ template <typename Step> void Principal::guarded(const char *handler, Step &&ste
     services_.end(EXIT_FAILURE);
 }
 
-void Principal::playSound(const char *literal)
+void Principal::apply(const Step &step)
 {
-    const bool replaced = qstrcmp(literal, kRecordingWav) == 0 && !services_.recording.isEmpty();
-    services_.sound->play(replaced ? services_.recording
-                                   : programFolderPath(services_.programFolder, QString::fromLatin1(literal)));
+    if (step.clock == ClockChange::Stop)
+        Timer1.stop();
+    if (step.clear)
+        tee_.clear();
+    play(step.sound);
+    if (step.look)
+        showLook(*step.look);
+    if (step.draw)
+        presentation_.draw();
+    if (step.clear || step.draw)
+        Picture1->present();
+    if (step.draw)
+        tickName_.show(presentation_.tick());
+    if (step.clock == ClockChange::Start)
+        Timer1.start();
+    if (step.end) {
+        ended_ = true;
+        Timer1.stop();
+        services_.end(EXIT_SUCCESS);
+    }
+}
+
+void Principal::play(SoundCue cue)
+{
+    const QString silencer = programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav));
+    switch (cue) {
+    case SoundCue::None:
+        break;
+    case SoundCue::Recording:
+        services_.sound->play(services_.recording);
+        break;
+    case SoundCue::Silence:
+        services_.sound->play(silencer);
+        break;
+    case SoundCue::SilenceThenRecording:
+        services_.sound->play(silencer);
+        services_.sound->play(services_.recording);
+        break;
+    }
+}
+
+void Principal::showLook(const WindowLook &look)
+{
+    const QColor background = windowsColour(look.background, palette());
+    // Only a new colour repaints the window, and then only where no opaque control covers it.
+    if (background != background_) {
+        background_ = background;
+        update();
+        emit backgroundChanged();
+    }
+    for (const auto &[caption, role] : credits_) {
+        const std::int16_t left = role == ControlRole::LeadingCredit ? look.leadingCaption : look.trailingCaption;
+        caption->move(twipsToPixels(left), caption->y());
+    }
 }
 
 void Principal::Form_Load()
 {
-    guarded("Form_Load", [this] {
-        tee_.clear();
-        modulo_.load();
-        loaded_ = true;
-        playSound(kRecordingWav);
-        modulo_.Dibujar();
-        Picture1->present();
-        tickName_.show(modulo_.Contador);
-        Timer1.start();
-    });
+    guarded("Form_Load", [this] { apply(presentation_.load()); });
 }
 
 void Principal::Timer1_Timer()
 {
     guarded("Timer1_Timer", [this] {
-        if (modulo_.Contador == kLastTick) {
-            modulo_.Contador = 0;
-            tee_.clear();
-            playSound(kRecordingWav);
-        } else {
-            modulo_.Contador = add16(modulo_.Contador, 1);
-        }
-
-        const std::int16_t red = toInteger(Real(modulo_.Contador) / Real(3));
-        const QColor background = windowsColour(static_cast<std::uint16_t>(red), palette());
-        // Only a new colour repaints the window, and then only where no opaque control
-        // covers it.
-        if (background != background_) {
-            background_ = background;
-            update();
-            emit backgroundChanged();
-        }
-
-        const std::int16_t leading = mul16(kCaptionStep, modulo_.Contador);
-        const std::int16_t trailing = sub16(leading, kCaptionPairOffset);
-        setCaptionLeft(Label1, trailing);
-        setCaptionLeft(Label2, leading);
-        setCaptionLeft(Label3, leading);
-        setCaptionLeft(Label4, trailing);
-
-        modulo_.Dibujar();
-        Picture1->present();
-        tickName_.show(modulo_.Contador);
-
+        apply(presentation_.timer());
         // Last, so whatever it dispatches acts as if it came after this tick.
         QCoreApplication::processEvents();
     });
@@ -295,36 +297,17 @@ void Principal::Timer1_Timer()
 
 void Principal::redrawSurface()
 {
-    if (!loaded_)
+    if (presentation_.state() == Presentation::State::Unloaded)
         return;
-    // What stands on the surface is what the model drew from tick 0 (the last clear) to the
-    // current tick; drawn again on the surface alone, the clock, the sound and any recorder
-    // attached see nothing of it.
-    guarded("Picture1_Paint", [this] {
-        Procedimientos again(Picture1->surface());
-        again.Inicio = modulo_.Inicio;
-        again.Lados = modulo_.Lados;
-        again.Pi = modulo_.Pi;
-        for (again.Contador = 0; again.Contador <= modulo_.Contador; ++again.Contador)
-            again.Dibujar();
-    });
-}
-
-void Principal::setCaptionLeft(Caption *label, std::int16_t twips)
-{
-    label->move(twipsToPixels(twips), label->y());
+    // Drawn again on the surface alone: the clock, the sound and any recorder attached see
+    // nothing of it.
+    guarded("Picture1_Paint",
+            [this] { presentation_.drawCycle(Picture1->surface(), presentation_.tick(), presentation_.cycleStart()); });
 }
 
 void Principal::Command1_Click()
 {
-    guarded("Command1_Click", [this] {
-        modulo_.Contador = 0;
-        tee_.clear();
-        Picture1->present();
-        playSound(kSilencerWav);
-        playSound(kRecordingWav);
-        Timer1.start();
-    });
+    guarded("Command1_Click", [this] { apply(presentation_.reset()); });
 }
 
 void Principal::Command2_Click()
@@ -339,8 +322,7 @@ void Principal::Command3_Click()
 
 void Principal::openDocument(const QString &fileName)
 {
-    Timer1.stop();
-    playSound(kSilencerWav);
+    apply(presentation_.document());
 
     const QString path = programFolderPath(services_.programFolder, QLatin1Char('\\') + fileName);
     if (!QFileInfo(path).isFile()) {
@@ -372,12 +354,7 @@ void Principal::Command4_Click()
 
 void Principal::Form_Unload()
 {
-    guarded("Form_Unload", [this] {
-        playSound(kSilencerWav);
-        ended_ = true;
-        Timer1.stop();
-        services_.end(EXIT_SUCCESS);
-    });
+    guarded("Form_Unload", [this] { apply(presentation_.unload()); });
 }
 
 void Principal::closeEvent(QCloseEvent *event)
@@ -395,7 +372,7 @@ void Principal::paintEvent(QPaintEvent *event)
         if (row.kind != ControlKind::Line)
             continue;
         painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
-        painter.drawLine(twipsToPixels(std::get<TwipsLine>(row.shape)));
+        painter.drawLine(pixelLine(std::get<TwipsLine>(row.shape)));
     }
     if (const QWidget *focused = focusWidget(); focused && focused != this && focused->hasFocus())
         painter.fillRect(focusRing(focused), palette().color(QPalette::Highlight));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/procedimientos.h"
+#include "core/layout.h"
+#include "core/presentation.h"
 #include "model/runtime_error.h"
 #include "shell/accessibility.h"
 #include "shell/automation.h"
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -33,7 +36,8 @@ struct PrincipalServices {
     std::function<void(const QString &text)> notice = {};
     // Leave the event loop with this status.
     std::function<void(int status)> end = {};
-    // The recording to play in place of orvane.wav in the program folder; empty for that one.
+    // The recording that goes with the presentation: the one the command line names, or
+    // orvane.wav in the program folder.
     QString recording = {};
 };
 
@@ -57,7 +61,8 @@ public:
     // An external viewer that failed after it was started reports here.
     void reportViewerFailure(const QString &document, const QString &reason);
 
-    Procedimientos &modulo() { return modulo_; }
+    Procedimientos &modulo() { return presentation_.modulo(); }
+    const Presentation &presentation() const { return presentation_; }
     PictureBox &picture() { return *Picture1; }
     QTimer &timer() { return Timer1; }
     QColor backgroundColour() const { return background_; }
@@ -77,30 +82,29 @@ protected:
 private:
     template <typename Step> void guarded(const char *handler, Step &&step);
     void buildControls();
-    void playSound(const char *literal);
+    // Applies what the presentation answered to an event, in the order it gives.
+    void apply(const Step &step);
+    void play(SoundCue cue);
+    void showLook(const WindowLook &look);
     void openDocument(const QString &fileName);
     QRect focusRing(const QWidget *control) const;
-    void setCaptionLeft(Caption *label, std::int16_t twips);
     void redrawSurface();
 
     PrincipalServices services_;
     QColor background_;
     bool ended_ = false;
-    bool loaded_ = false;
 
     PictureBox *Picture1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command4 = nullptr;
-    Caption *Label1 = nullptr;
-    Caption *Label2 = nullptr;
-    Caption *Label3 = nullptr;
-    Caption *Label4 = nullptr;
+    // The scrolling credit captions, each with the copy it is of a credit line.
+    std::vector<std::pair<Caption *, ControlRole>> credits_;
     QTimer Timer1;
 
     TeeSurface tee_;
-    Procedimientos modulo_;
+    Presentation presentation_;
     TickAnnouncer tickName_;
     QMetaObject::Connection focusWatch_;
 };

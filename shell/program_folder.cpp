@@ -18,4 +18,9 @@ QString programFolderPath(const QString &folder, const QString &literal)
     return QDir::toNativeSeparators(folder + QLatin1Char('/') + name);
 }
 
+QString recordingBeside(const QString &folder)
+{
+    return programFolderPath(folder, QString::fromLatin1(kRecordingWav));
+}
+
 } // namespace orvane

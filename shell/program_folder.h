@@ -14,5 +14,7 @@ QString programFolder();
 // The program folder joined with a literal such as "\orvane.wav", with the platform's
 // separator in place of the literal's backslash.
 QString programFolderPath(const QString &folder, const QString &literal);
+// orvane.wav in the program folder: the recording unless the command line names another.
+QString recordingBeside(const QString &folder);
 
 } // namespace orvane

@@ -4,8 +4,8 @@
 
 namespace orvane {
 
-// "Play this WAV file asynchronously; a new call replaces a sound still playing." The call
-// returns at once, and a file that is missing or unplayable just leaves silence.
+// Plays a recording asynchronously; a new call replaces a sound still playing. The call
+// returns at once, and a file that is missing or cannot be played just leaves silence.
 class SoundService {
 public:
     virtual ~SoundService() = default;

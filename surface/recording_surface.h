@@ -23,7 +23,8 @@ struct SurfaceCall {
 // round-trip decimal form.
 std::string formatCall(const SurfaceCall &call);
 
-// Keeps every operation in order, for tests and for the frame tool's call listing.
+// Keeps every operation in order: the incremental raster's queue of a tick's calls, what the
+// tests look at and the frame tool's call listing.
 class RecordingSurface : public Surface {
 public:
     void clear() override;

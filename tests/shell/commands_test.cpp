@@ -131,6 +131,7 @@ protected:
                             const RuntimeError &) { log.steps() << QStringLiteral("fatal in ") + handler; },
             .notice = [this](const QString &text) { log.steps() << QStringLiteral("notice: ") + text; },
             .end = [this](int status) { log.steps() << QStringLiteral("end %1").arg(status); },
+            .recording = recordingBeside(folder.path()),
         });
         log.window = window.get();
         window->attachRecorder(&log);

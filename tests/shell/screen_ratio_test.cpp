@@ -8,12 +8,12 @@
 namespace orvane::testing {
 namespace {
 
-// The figure of ticks 0 to `last` drawn in full at `ratio`.
-QImage figureAt(double ratio, int last)
+// The figure of ticks `first` to `last` drawn in full at `ratio`.
+QImage figureAt(double ratio, int last, int first = 0)
 {
     RasterSurface surface{PixelGrid(RasterSurface::kSide, ratio)};
     Procedimientos model(surface);
-    drawTicksUpTo(model, static_cast<std::int16_t>(last));
+    drawTicksUpTo(model, static_cast<std::int16_t>(last), static_cast<std::int16_t>(first));
     return surface.image();
 }
 
@@ -42,6 +42,22 @@ TEST_F(ScreenRatio, AnotherRatioRedrawsTheFigureAtTheCurrentTickAndLeavesClockAn
     ticks(100);
     window->picture().followRatio(1.0);
     EXPECT_EQ(window->picture().surface().image(), figureAt(1.0, 100));
+    EXPECT_TRUE(fatals.isEmpty());
+}
+
+// A cycle begun by Reset has no mark at x = 0 until the wrap, and the redraw shows it so.
+TEST_F(ScreenRatio, AfterResetTheRedrawShowsTheCycleWithoutTickZerosMark)
+{
+    window->Form_Load();
+    ticks(50);
+    window->Command1_Click();
+    window->picture().followRatio(2.0);
+    EXPECT_EQ(window->picture().surface().image(), figureAt(2.0, 0, 1)) << "nothing drawn since the Reset";
+    ticks(100);
+    window->picture().followRatio(1.0);
+    const QImage live = figureAt(1.0, 100, 1);
+    EXPECT_EQ(window->picture().surface().image(), live);
+    EXPECT_NE(live, figureAt(1.0, 100));
     EXPECT_TRUE(fatals.isEmpty());
 }
 

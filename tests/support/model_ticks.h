@@ -8,12 +8,13 @@
 
 namespace orvane::testing {
 
-// Loads the model and draws every tick from 0 to `last` in turn, leaving on its surface what
-// a running cycle leaves there.
-inline void drawTicksUpTo(Procedimientos &model, std::int16_t last)
+// Loads the model and draws every tick from `first` to `last` in turn, leaving on its
+// surface what a running cycle leaves there: one begun at load or by the wrap from tick 0, one
+// begun by Reset from tick 1.
+inline void drawTicksUpTo(Procedimientos &model, std::int16_t last, std::int16_t first = 0)
 {
     model.load();
-    for (std::int16_t tick = 0; tick <= last; ++tick) {
+    for (std::int16_t tick = first; tick <= last; ++tick) {
         model.Contador = tick;
         model.Dibujar();
     }

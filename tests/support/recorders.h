@@ -6,6 +6,7 @@
 #include "shell/automation.h"
 #include "shell/caption.h"
 #include "shell/principal.h"
+#include "shell/program_folder.h"
 #include "shell/sound_service.h"
 #include "support/files.h"
 #include "support/qt_print.h"
@@ -134,6 +135,7 @@ protected:
                 },
             .notice = [this](const QString &text) { notices << text; },
             .end = [this](int status) { endStatuses << status; },
+            .recording = recordingBeside(folder.path()),
         });
     }
 

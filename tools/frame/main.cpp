@@ -59,10 +59,11 @@ int main(int argc, char *argv[])
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
     int failure = 0;
+    const QString folder = orvane::programFolder();
     orvane::Principal window({
         .sound = &sound,
         .automation = &viewer,
-        .programFolder = orvane::programFolder(),
+        .programFolder = folder,
         .manualClock = true,
         .fatal =
             [&failure](const QString &handler, const orvane::RuntimeError &e) {
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
             },
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
+        .recording = orvane::recordingBeside(folder),
     });
 
     if (!options.video.isEmpty() || !options.frames.isEmpty()) {
@@ -79,9 +81,7 @@ int main(int argc, char *argv[])
                                             options.surface,
                                             {std::max(options.from, 0),
                                              options.to < 0 ? orvane::kLastTick : options.to}};
-        const int status = orvane::exportTicks(window, request,
-                                               orvane::programFolderPath(orvane::programFolder(),
-                                                                         QString::fromLatin1(orvane::kRecordingWav)));
+        const int status = orvane::exportTicks(window, request, orvane::recordingBeside(folder));
         return failure ? failure : status;
     }
 
