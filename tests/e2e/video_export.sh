@@ -104,6 +104,51 @@ frame_tool --frames pngs
 # All 653 against the lossless video, which the stills above tie to the tool's stills.
 [ "$(pixels 'pngs/tick-%03d.png' 1000 767)" = "$(pixels cycle.mkv 1000 767)" ] || fail "the PNGs differ from the video's frames"
 
+note "--frames is all or nothing: an interrupted export leaves nothing at DIR"
+mkdir stopped
+echo keep >stopped/notes.txt
+# Whether the export into $1 has written a few frames to its folder beside it.
+frames_begun() { # target
+    [ "$(ls "$1".*.part 2>/dev/null | wc -l)" -gt 5 ]
+}
+for signal in INT TERM; do
+    for target in stopped/new stopped; do
+        # With job control, so the background export does not ignore SIGINT as such jobs do.
+        set -m
+        "$FRAME" --frames "$target" 2>err &
+        pid=$!
+        set +m
+        wait_until 20 frames_begun "$target" || fail "--frames $target never began"
+        kill "-$signal" "$pid"
+        STATUS=0
+        wait "$pid" || STATUS=$?
+        expected=$((128 + $(kill -l "$signal")))
+        [ "$STATUS" = "$expected" ] && [ "$(wc -l <err)" = 1 ] && grep -qF "interrupted before '$target'" err ||
+            fail "SIG$signal, --frames $target: status $STATUS: $(cat err)"
+        nothing_beside stopped "notes.txt "
+        [ -z "$(ls -d stopped.*.part 2>/dev/null)" ] || fail "SIG$signal, --frames $target left $(ls -d stopped.*.part)"
+    done
+done
+# Complete, into a folder that holds a file already: the frames join it.
+frame_tool --frames stopped --from 650
+[ "$STATUS" = 0 ] || fail "--frames into a folder: status $STATUS: $(cat err)"
+nothing_beside stopped "notes.txt tick-650.png tick-651.png tick-652.png "
+[ "$(cat stopped/notes.txt)" = keep ] || fail "--frames changed a file beside its own"
+
+note "--frames on a full disk: one line with the system's reason, nothing at DIR"
+# A 2 MiB tmpfs, in a mount namespace of the check's own: as root, or else as the root of a
+# user namespace where the system allows them.
+mkdir full
+on_full_disk='mount -t tmpfs -o size=2m tmpfs full && { "$0" --frames full/f 2>err; echo $? >status; ls -A full >left; }'
+if unshare --mount sh -c "$on_full_disk" "$FRAME" 2>/dev/null ||
+    unshare --user --map-root-user --mount sh -c "$on_full_disk" "$FRAME" 2>/dev/null; then
+    [ "$(cat status)" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "cannot write 'full/f': No space left on device" err ||
+        fail "--frames on a full disk: status $(cat status): $(cat err)"
+    [ ! -s left ] || fail "--frames on a full disk left: $(cat left)"
+else
+    note "cannot mount a tmpfs here: --frames on a full disk is not checked"
+fi
+
 note "lossy frames agree with the stills"
 # Compared in the video's own pixels (4:2:0, BT.709, the even rows): the stills as ffmpeg
 # converts them.

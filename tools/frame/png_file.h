@@ -5,6 +5,10 @@
 
 namespace orvane {
 
+// `image` as the bytes of a PNG file. Encoded in memory, so a file that cannot be written is
+// told by the file's own error, not by the encoder's (libpng prints its own on stderr).
+QByteArray pngBytes(const QImage &image);
+
 // Writes `image` as a PNG file, whole or not at all; on failure sets `error` to one line
 // naming the file and the reason.
 bool writePng(const QImage &image, const QString &path, QString &error);

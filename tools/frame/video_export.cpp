@@ -7,9 +7,11 @@
 #include "shell/principal.h"
 #include "tools/frame/export_progress.h"
 #include "tools/frame/frame_pipeline.h"
+#include "tools/frame/pending_folder.h"
 #include "tools/frame/png_file.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -136,28 +138,47 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
     return status;
 }
 
+// Writes `bytes` as a new file at `path` in a folder of the export's own; false with the
+// system's words in `reason`.
+bool writeNewFile(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    QFile file(path);
+    // Unbuffered, so a full disk fails the write itself and says so.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size())
+        return true;
+    reason = file.errorString();
+    return false;
+}
+
 int exportPngs(Principal &window, const ExportRequest &request)
 {
-    const QDir folder(request.framesFolder);
-    if (!folder.exists() && !QDir().mkdir(request.framesFolder))
-        return fail(QStringLiteral("cannot write '%1': cannot make the folder").arg(request.framesFolder));
+    const auto failure = [&request](const QString &reason) {
+        return QStringLiteral("cannot write '%1': %2").arg(request.framesFolder, reason);
+    };
+    QString reason;
+    const auto folder = PendingFolder::create(request.framesFolder, reason);
+    if (!folder)
+        return fail(failure(reason));
 
+    const QDir into(folder->path());
     ExportProgress progress(request.range.count());
     std::mutex errorMutex;
     QString error;
     FramePipeline pipeline(kPngWorkers, [&](int tick, const QImage &picture) {
-        const QString path = folder.filePath(QStringLiteral("tick-%1.png").arg(tick, 3, 10, QLatin1Char('0')));
+        const QString path = into.filePath(QStringLiteral("tick-%1.png").arg(tick, 3, 10, QLatin1Char('0')));
         QString why;
-        if (!writePng(picture, path, why)) {
+        if (!writeNewFile(path, pngBytes(picture), why)) {
             std::lock_guard lock(errorMutex);
-            error = why;
+            if (error.isEmpty())
+                error = why;
             return false;
         }
         progress.frameDone();
         return true;
     });
     return run(
-        window, request, pipeline, progress, [] { return true; }, [&]() { return error; });
+        window, request, pipeline, progress, [&]() { return folder->commit(error); }, [&]() { return failure(error); });
 }
 
 } // namespace

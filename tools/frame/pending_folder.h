@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace orvane {
+
+// A folder filled in full before it shows at its path. Until then its files go to a folder
+// beside the target (`DIR.XXXXXX.part`, mode 0777 less the umask), removed with all it holds
+// unless committed. Committing renames it to the target, or, where a folder that is not empty
+// is there already, moves its files into that one, each replacing its namesake.
+class PendingFolder {
+public:
+    // On failure returns nullptr and sets `reason` to the system's words. A target that is
+    // there and is not a folder is refused.
+    static std::unique_ptr<PendingFolder> create(const QString &target, QString &reason);
+    ~PendingFolder();
+    PendingFolder(const PendingFolder &) = delete;
+    PendingFolder &operator=(const PendingFolder &) = delete;
+
+    // Where the files go meanwhile.
+    const QString &path() const { return path_; }
+    // Puts the files at the target; false with `reason` set if it cannot.
+    bool commit(QString &reason);
+
+private:
+    PendingFolder(std::string target, std::string made);
+
+    std::string target_;
+    std::string made_; // the folder beside it, as the system names it
+    QString path_;
+    bool committed_ = false;
+};
+
+} // namespace orvane
