@@ -1,0 +1,96 @@
+// What the page's browser tests share: the site served on a port of its own, Debian's
+// Chromium driven by playwright-core, the frame tool's stills, and the page's console.
+import { execFileSync } from 'node:child_process';
+import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const root = resolve(import.meta.dirname, '../..');
+export const site = process.env.ORVANE_SITE || join(root, 'build-web/site');
+export const build = process.env.ORVANE_BUILD || join(root, 'build');
+export const TICK_MS = 189;
+export const LAST_TICK = 652;
+
+const TYPES = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4',
+};
+
+// Serves `folders` by their prefixes ({'/': site, '/expected/': stills}); anything else 404s.
+export async function serve(folders) {
+    const server = createServer((request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const prefix = Object.keys(folders).filter((p) => path.startsWith(p)).sort((a, b) => b.length - a.length)[0];
+        let file = prefix && normalize(join(folders[prefix], path.slice(prefix.length) || 'index.html'));
+        try {
+            if (!file || !file.startsWith(folders[prefix]) || !statSync(file).isFile()) throw new Error();
+        } catch {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+        createReadStream(file).pipe(response);
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export function launch() {
+    return chromium.launch({
+        executablePath: process.env.ORVANE_CHROMIUM || '/usr/bin/chromium',
+        args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--no-first-run', '--autoplay-policy=user-gesture-required'],
+    });
+}
+
+// A page at `viewport` and `ratio`, with every console line and page error it gives kept.
+export async function open(browser, url, { viewport = { width: 1000, height: 767 }, ratio = 1 } = {}) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: ratio });
+    const page = await context.newPage();
+    const console = [];
+    page.on('console', (message) => console.push({ type: message.type(), text: message.text() }));
+    page.on('pageerror', (error) => console.push({ type: 'pageerror', text: error.message }));
+    await page.goto(url);
+    await page.waitForFunction(() => document.getElementById('Principal').dataset.ready);
+    return { page, context, console };
+}
+
+// The frame tool's still of the surface at each tick, at `scale`, in a folder of its own.
+export function stills(ticks, scale) {
+    const folder = mkdtempSync(join(tmpdir(), 'orvane-web-stills-'));
+    for (const tick of ticks) {
+        execFileSync(join(build, 'orvane-frame'), ['--tick', String(tick), '--scale', String(scale),
+            '--out', join(folder, `tick-${tick}.png`)]);
+    }
+    return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+// How many of the canvas's pixels differ from the PNG at `url`, and the first that does.
+export function compareCanvas(page, url) {
+    return page.evaluate(async (address) => {
+        const response = await fetch(address);
+        const bitmap = await createImageBitmap(await response.blob(),
+            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const canvas = document.querySelector('#Principal canvas');
+        const expected = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        expected.drawImage(bitmap, 0, 0);
+        const want = expected.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const result = { size: [canvas.width, canvas.height], expectedSize: [bitmap.width, bitmap.height], differ: 0 };
+        if (want.length !== have.length) return result;
+        for (let i = 0; i < want.length; i += 4) {
+            if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+                if (!result.differ++) result.first = { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width),
+                    want: [...want.subarray(i, i + 3)], have: [...have.subarray(i, i + 3)] };
+            }
+        }
+        return result;
+    }, url);
+}
+
+// The page's own console lines of `types`: the browser's lines about a missing file aside.
+export function ownLines(lines, types = ['error', 'pageerror']) {
+    return lines.filter((line) => types.includes(line.type) && !/^Failed to load resource/.test(line.text));
+}

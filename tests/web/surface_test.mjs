@@ -1,0 +1,112 @@
+// The surface against the frame tool's stills, byte for byte, and the window's controls at
+// the layout's rectangles, at the window's own size and scaled to other viewports.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { compareCanvas, launch, open, serve, site, stills } from './support.mjs';
+
+// The section starts, ticks inside the late figures' sections, and the last tick.
+const TICKS = [0, 32, 112, 152, 232, 256, 300, 328, 418, 470, 526, 600, 652];
+
+describe('the surface, pixel for pixel', () => {
+    let browser;
+    before(async () => {
+        browser = await launch();
+    });
+    after(() => browser.close());
+
+    for (const ratio of [1, 2]) {
+        it(`equals orvane-frame --tick N at ratio ${ratio}`, async () => {
+            const expected = stills(TICKS, ratio);
+            const server = await serve({ '/': site, '/expected/': expected.folder });
+            try {
+                const { page, console } = await open(browser, server.url, { ratio });
+                for (const tick of TICKS) {
+                    await page.evaluate((n) => { location.hash = `tick=${n}`; }, tick);
+                    await page.waitForFunction((n) => window.orvane.tick() === n && window.orvane.paused(), tick);
+                    const result = await compareCanvas(page, `${server.url}expected/tick-${tick}.png`);
+                    assert.deepEqual(result.size, result.expectedSize, `tick ${tick}: canvas size`);
+                    assert.equal(result.differ, 0, `tick ${tick}: ${JSON.stringify(result.first)}`);
+                }
+                assert.deepEqual(console.filter((l) => l.type === 'pageerror'), []);
+            } finally {
+                server.close();
+                expected.remove();
+            }
+        });
+    }
+});
+
+// The window's controls in pixels: left, top, width, height.
+const CONTROLS = {
+    Command3: [16, 136, 56, 33], Command4: [16, 176, 56, 33], Command2: [16, 96, 56, 33], Command1: [9, 56, 71, 33],
+    Picture1: [88, 32, 667, 667], Label9: [776, 296, 201, 25], Label8: [768, 264, 217, 33],
+    Label7: [776, 664, 201, 25], Label6: [768, 632, 217, 33], Image2: [768, 408, 217, 217],
+    Image1: [768, 40, 217, 217], Label5: [16, 8, 753, 17], Label3: [0, 745, 693, 17], Label2: [0, 728, 989, 17],
+    // Lines from one end to the other, both included.
+    Line8: [760, 328, 233, 1], Line7: [760, 32, 233, 1], Line6: [992, 32, 1, 297], Line5: [760, 32, 1, 297],
+    Line4: [760, 696, 233, 1], Line3: [760, 400, 233, 1], Line2: [992, 400, 1, 297], Line1: [760, 400, 1, 297],
+};
+
+async function rectangles(page) {
+    return page.evaluate((names) => {
+        const origin = document.getElementById('Principal').getBoundingClientRect();
+        const found = {};
+        for (const name of names) {
+            const box = document.getElementById(name).getBoundingClientRect();
+            found[name] = [box.left - origin.left, box.top - origin.top, box.width, box.height];
+        }
+        const canvas = document.querySelector('#Principal canvas');
+        const box = canvas.getBoundingClientRect();
+        found.canvas = [box.left - origin.left, box.top - origin.top, box.width, box.height, canvas.width];
+        found.page = [origin.left, origin.top, origin.width, origin.height];
+        return found;
+    }, Object.keys(CONTROLS));
+}
+
+describe('the window on the page', () => {
+    let browser;
+    let server;
+    before(async () => {
+        browser = await launch();
+        server = await serve({ '/': site });
+    });
+    after(() => {
+        server.close();
+        return browser.close();
+    });
+
+    it('has every control at its own rectangle at 1000 x 767', async () => {
+        const { page } = await open(browser, `${server.url}#tick=0`);
+        const found = await rectangles(page);
+        for (const [name, rect] of Object.entries(CONTROLS)) assert.deepEqual(found[name], rect, name);
+        assert.deepEqual(found.canvas, [90, 34, 663, 663, 663], 'the interior, inside the 2-pixel border');
+        assert.deepEqual(found.page, [0, 0, 1000, 767]);
+    });
+
+    // Viewport, ratio, and the scale the window takes: the largest that fits, centred.
+    const FITS = [
+        { viewport: { width: 390, height: 844 }, ratio: 3, scale: 0.39 },
+        { viewport: { width: 2000, height: 1000 }, ratio: 1, scale: 1000 / 767 },
+        { viewport: { width: 1000, height: 767 }, ratio: 2, scale: 1 },
+    ];
+    for (const { viewport, ratio, scale } of FITS) {
+        it(`fills ${viewport.width} x ${viewport.height} at ratio ${ratio}, centred and crisp`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=0`, { viewport, ratio });
+            const found = await rectangles(page);
+            const [left, top, width, height] = found.page;
+            assert.ok(Math.abs(width - 1000 * scale) < 1 && Math.abs(height - 767 * scale) < 1, `size ${width} x ${height}`);
+            assert.ok(Math.abs(left - (viewport.width - width) / 2) <= 1, `left ${left}`);
+            assert.ok(Math.abs(top - (viewport.height - height) / 2) <= 1, `top ${top}`);
+            for (const [name, [x, y, w, h]] of Object.entries(CONTROLS)) {
+                const [fx, fy, fw, fh] = found[name];
+                assert.ok(Math.abs(fx - x * scale) < 1 && Math.abs(fy - y * scale) < 1 &&
+                    Math.abs(fw - w * scale) < 1 && Math.abs(fh - h * scale) < 1, `${name}: ${found[name]}`);
+            }
+            // The canvas holds one device pixel for each of its pixels (the layout's sizes come
+            // in 64ths of a CSS pixel, snapped to device pixels as they are painted).
+            const [, , canvasWidth, , backing] = found.canvas;
+            assert.equal(backing, Math.round(663 * scale * ratio));
+            assert.ok(Math.abs(canvasWidth * ratio - backing) < 0.5, `${canvasWidth} css px for ${backing}`);
+        });
+    }
+});

@@ -1,0 +1,629 @@
+'use strict';
+// The page's front end. It builds the window from the core's layout table and applies what
+// the presentation core (orvane-core.wasm) answers to each event, in the order each answer
+// gives; it computes nothing of a tick itself. Around the core it keeps what only a browser
+// needs: the clock on a monotonic time base, sound that waits for a gesture, pausing and
+// moving to a moment, links to a moment, and the window scaled to any viewport.
+(() => {
+    const page = document.getElementById('Principal');
+    const messageBox = document.getElementById('message');
+
+    const Kind = { Button: 0, Timer: 1, PictureBox: 2, Line: 3, Label: 4, Image: 5 };
+    const Role = { None: 0, Reset: 1, SpanishDocument: 2, EnglishDocument: 3, Exit: 4, LeadingCredit: 5, TrailingCredit: 6 };
+    const ClockChange = { None: 0, Start: 1, Stop: 2 };
+    const Cue = { None: 0, Recording: 1, Silence: 2, SilenceThenRecording: 3 };
+
+    const RECORDING = 'orvane.m4a';
+    const DOCUMENTS = { [Role.SpanishDocument]: 'Quelvaria.pdf', [Role.EnglishDocument]: 'Quelvarish.pdf' };
+    // System colour 24, the tooltip background, as the desktop's palette gives it.
+    const INFO_BACKGROUND = '#ffffdc';
+    const WINDOW = { width: 1000, height: 767 };
+    // The picture box's interior, inside its 2-pixel border.
+    const BORDER = 2;
+    const ANNOUNCE_MS = 1000;
+    // A caption's line, in window pixels (orvane.css).
+    const LINE_HEIGHT = 13;
+    // The sound control, in the free background under the buttons: it covers no control.
+    const SOUND_RECT = { left: 9, top: 224, width: 71, height: 64 };
+    // The mark of a paused presentation, in the free background at the top right.
+    const PAUSED_RECT = { left: 776, top: 8, width: 216, height: 17 };
+
+    // Names for screen readers where a caption is no word to read out, as on the desktop.
+    const NAMES = {
+        Command2: 'Ayuda en español',
+        Command3: 'Help in English',
+        Image1: 'Cover picture of Velunara',
+        Image2: "Painting: the artist's vision of the mathematical model",
+    };
+
+    function say(text, action) {
+        messageBox.textContent = text;
+        if (action) {
+            messageBox.append(' ');
+            messageBox.append(action);
+        }
+        messageBox.hidden = false;
+    }
+
+    class PageError extends Error {}
+
+    // --- The core ---------------------------------------------------------------------
+
+    // On a page opened as a file the browser refuses to fetch the .wasm beside it; the same
+    // bytes come in a script, which a file page may load.
+    function wasmFromScript() {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = 'orvane-core.wasm.js';
+            script.onload = () => {
+                const text = atob(self.orvaneCoreWasm || '');
+                const bytes = new Uint8Array(text.length);
+                for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+                resolve(bytes);
+            };
+            script.onerror = () => reject(new PageError('orvane-core.wasm.js is missing'));
+            document.head.append(script);
+        });
+    }
+
+    async function loadCore() {
+        const broken = (why) =>
+            new PageError(`The presentation cannot start: its WebAssembly (orvane-core.wasm) ${why}. ` +
+                'Reload the page, or copy the whole site folder again.');
+        if (typeof WebAssembly !== 'object')
+            throw new PageError('The presentation cannot start: this browser does not run WebAssembly, ' +
+                'which draws it. A current Chrome, Edge, Firefox or Safari does.');
+        if (typeof createOrvaneCore !== 'function') throw broken('loader, orvane-core.js, is missing');
+        const notes = [];
+        const options = { print: () => {}, printErr: (text) => notes.push(text) };
+        try {
+            if (location.protocol === 'file:') options.wasmBinary = await wasmFromScript();
+            return await createOrvaneCore(options);
+        } catch (error) {
+            console.error(`orvane: the WebAssembly did not load: ${notes.concat(String(error)).join('; ')}`);
+            throw broken('is missing or damaged');
+        }
+    }
+
+    function wrapCore(core) {
+        const ints = (address, count) => Array.from(core.HEAP32.subarray(address >> 2, (address >> 2) + count));
+        const text = (address) => {
+            const bytes = core.HEAPU8;
+            let end = address;
+            while (bytes[end]) ++end;
+            return new TextDecoder().decode(bytes.subarray(address, end));
+        };
+        const step = (address) => {
+            const [clock, clear, sound, hasLook, background, leading, trailing, draw, end] = ints(address, 9);
+            return { clock, clear, sound, look: hasLook ? { background, leading, trailing } : null, draw, end };
+        };
+        return {
+            lastTick: core._orvane_last_tick(),
+            tickMs: core._orvane_tick_milliseconds(),
+            px: (twips) => core._orvane_twips_to_pixels(twips),
+            load: () => step(core._orvane_load()),
+            timer: () => step(core._orvane_timer()),
+            reset: () => step(core._orvane_reset()),
+            document: () => step(core._orvane_document()),
+            unload: () => step(core._orvane_unload()),
+            goTo: (tick) => step(core._orvane_go_to(tick)),
+            clear: () => core._orvane_clear(),
+            draw: () => core._orvane_draw(),
+            tick: () => core._orvane_tick(),
+            surface: (ratio) => core._orvane_surface(ratio),
+            pixels: (side) => new Uint8ClampedArray(core.HEAPU8.buffer, core._orvane_pixels(), side * side * 4),
+            written: () => ints(core._orvane_written(), 4),
+            controls() {
+                const rows = [];
+                for (let i = 0; i < core._orvane_control_count(); ++i) {
+                    const address = core._orvane_control(i);
+                    const [name, kind, role, line, a, b, c, d, caption, colour, align, tabIndex] = ints(address, 12);
+                    rows.push({ name: text(name), kind, role, line, shape: [a, b, c, d], text: text(caption),
+                        colour: colour >>> 0, centre: align === 1, tabIndex });
+                }
+                return rows;
+            },
+        };
+    }
+
+    // --- The window -------------------------------------------------------------------
+
+    const cssColour = (value) => (value & 0x80000000 ? INFO_BACKGROUND
+        : `rgb(${value & 0xff}, ${(value >> 8) & 0xff}, ${(value >> 16) & 0xff})`);
+
+    // Pixels of the window, scaled with it.
+    function place(element, rect) {
+        for (const side of ['left', 'top', 'width', 'height'])
+            element.style[side] = `calc(${rect[side]}px * var(--scale))`;
+    }
+
+    // A caption shows the whole lines its height holds, and nothing of the next.
+    function captionText(text, height) {
+        const span = document.createElement('span');
+        span.textContent = text;
+        span.style.maxHeight = `calc(${Math.max(1, Math.floor(height / LINE_HEIGHT)) * LINE_HEIGHT}px * var(--scale))`;
+        return span;
+    }
+
+    function buildWindow(core, commands) {
+        const made = { credits: [], focusable: [] };
+        for (const row of core.controls()) {
+            const [a, b, c, d] = row.shape.map(core.px);
+            const rect = row.line ? { left: Math.min(a, c), top: Math.min(b, d), width: Math.abs(c - a) + 1,
+                height: Math.abs(d - b) + 1 } : { left: a, top: b, width: c, height: d };
+            let element;
+            switch (row.kind) {
+            case Kind.Button:
+                element = document.createElement('button');
+                element.type = 'button';
+                element.textContent = row.text;
+                element.addEventListener('click', () => commands.button(row.role));
+                break;
+            case Kind.PictureBox:
+                element = document.createElement('div');
+                element.tabIndex = 0;
+                element.setAttribute('role', 'img');
+                made.surfaceRect = rect;
+                break;
+            case Kind.Line:
+                element = document.createElement('div');
+                element.className = 'line';
+                element.style.background = cssColour(row.colour);
+                break;
+            case Kind.Label:
+                element = document.createElement('div');
+                element.className = row.centre ? 'caption centre' : 'caption';
+                element.append(captionText(row.text, rect.height));
+                element.style.color = cssColour(row.colour);
+                if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
+                    made.credits.push({ element, role: row.role, rect });
+                break;
+            case Kind.Image:
+                element = document.createElement('img');
+                element.className = 'picture';
+                element.src = row.text;
+                element.alt = NAMES[row.name] || '';
+                break;
+            default: // the timer: no visible presence
+                continue;
+            }
+            element.id = row.name;
+            if (NAMES[row.name] && row.kind === Kind.Button) element.setAttribute('aria-label', NAMES[row.name]);
+            place(element, rect);
+            if (row.kind === Kind.Button || row.kind === Kind.PictureBox)
+                made.focusable.push({ element, tabIndex: row.tabIndex });
+            else
+                page.append(element);
+        }
+        // The document order is the tab order: the surface and the four buttons by their tab
+        // indices, the sound control last.
+        made.focusable.sort((x, y) => x.tabIndex - y.tabIndex);
+        for (const { element } of made.focusable) page.append(element);
+        made.surface = document.getElementById('Picture1');
+        made.canvas = document.createElement('canvas');
+        made.canvas.setAttribute('aria-hidden', 'true');
+        page.append(made.canvas);
+        made.paused = document.createElement('div');
+        made.paused.id = 'paused';
+        made.paused.hidden = true;
+        place(made.paused, PAUSED_RECT);
+        page.append(made.paused);
+        made.sound = document.createElement('button');
+        made.sound.type = 'button';
+        made.sound.id = 'sound';
+        place(made.sound, SOUND_RECT);
+        page.append(made.sound);
+        return made;
+    }
+
+    // --- The surface ------------------------------------------------------------------
+
+    // The canvas holds the surface's device pixels one for one, on device pixel edges, at
+    // the ratio of the window's scale times the screen's.
+    class Canvas {
+        constructor(core, canvas, rect) {
+            this.core = core;
+            this.canvas = canvas;
+            this.context = canvas.getContext('2d');
+            this.rect = rect; // the picture box, in window pixels
+            this.ratio = 0;
+        }
+        fit(scale, deviceRatio) {
+            const snap = (v) => Math.round(v * deviceRatio) / deviceRatio;
+            const ratio = scale * deviceRatio;
+            if (ratio !== this.ratio) {
+                this.ratio = ratio;
+                this.side = this.core.surface(ratio);
+                this.canvas.width = this.canvas.height = this.side;
+                this.image = null;
+            }
+            const size = `${this.side / deviceRatio}px`;
+            Object.assign(this.canvas.style, { width: size, height: size,
+                left: `${snap((this.rect.left + BORDER) * scale)}px`, top: `${snap((this.rect.top + BORDER) * scale)}px` });
+            this.present();
+        }
+        // Copies what the core wrote since the last copy.
+        present() {
+            const [left, top, right, bottom] = this.core.written();
+            if (right <= left || !this.side) return;
+            const pixels = this.core.pixels(this.side);
+            if (!this.image || this.image.data.buffer !== pixels.buffer)
+                this.image = new ImageData(pixels, this.side, this.side);
+            this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);
+        }
+    }
+
+    // --- The clock --------------------------------------------------------------------
+
+    // One event every period on a monotonic time base: each is due at base + slot x period,
+    // so the ticks do not drift; a late event is not made up for, the next one keeping to the
+    // time base. What the time base says is due stays known, for a page hidden a while.
+    class Clock {
+        constructor(period, onTick) {
+            this.period = period;
+            this.onTick = onTick;
+            this.timer = 0;
+            this.running = false;
+        }
+        start(tick) {
+            this.stop();
+            this.running = true;
+            this.base = performance.now();
+            this.baseTick = tick;
+            this.schedule(1);
+        }
+        stop() {
+            clearTimeout(this.timer);
+            this.running = false;
+        }
+        schedule(slot) {
+            this.slot = slot;
+            this.timer = setTimeout(() => this.fire(), Math.max(0, this.base + slot * this.period - performance.now()));
+        }
+        fire() {
+            this.onTick();
+            if (!this.running) return;
+            const late = Math.floor((performance.now() - this.base) / this.period) + 1;
+            this.schedule(Math.max(this.slot + 1, late));
+        }
+        // The event now running starts a new cycle at `tick`: the time base moves to it.
+        rebase(tick) {
+            this.base += this.slot * this.period;
+            this.baseTick = tick;
+            this.slot = 0;
+        }
+        // How many ticks past the base tick the time base says are due now.
+        dueSlots() {
+            return Math.floor((performance.now() - this.base) / this.period);
+        }
+        // Takes up the time base `slots` events on, at `tick`.
+        skipTo(slots, tick) {
+            this.base += slots * this.period;
+            this.baseTick = tick;
+            this.stop();
+            this.running = true;
+            this.schedule(1);
+        }
+    }
+
+    // --- Sound ------------------------------------------------------------------------
+
+    // The recording, heard only once a person has acted on the page. It is started at the
+    // place the picture has reached; nothing else ties it to the clock.
+    class Sound {
+        constructor(button, period) {
+            this.button = button;
+            this.period = period;
+            this.allowed = false; // a gesture has come
+            this.on = false;
+            this.failure = '';
+            this.audio = new Audio();
+            this.audio.preload = 'auto';
+            this.audio.addEventListener('error', () => this.fail());
+            this.audio.src = RECORDING;
+            this.sounding = null; // the tick it was asked to sound from, or null: silent
+            this.show();
+        }
+        fail() {
+            if (this.failure) return;
+            this.failure = 'the recording is missing or cannot be decoded here';
+            console.warn(`orvane: no sound: ${RECORDING} is missing or cannot be decoded; the presentation goes on silent`);
+            this.show();
+        }
+        show() {
+            const text = this.failure ? 'No sound' : this.on ? 'Sound on' : 'Sound off';
+            this.button.textContent = text;
+            this.button.classList.toggle('unavailable', Boolean(this.failure));
+            this.button.setAttribute('aria-pressed', String(this.on && !this.failure));
+            this.button.title = this.failure ? `No sound: ${this.failure}.`
+                : this.allowed ? 'Sound on or off (M)' : 'Sound starts with your first click or key (M)';
+            if (this.failure) {
+                const reason = document.createElement('small');
+                reason.textContent = `: ${this.failure}`;
+                this.button.append(reason);
+            }
+        }
+        // The first gesture: the sound comes on, at the place the picture has reached.
+        allow() {
+            if (this.allowed) return false;
+            this.allowed = true;
+            this.setOn(true);
+            return true;
+        }
+        setOn(on) {
+            this.on = on;
+            this.allowed = true;
+            this.show();
+            this.follow();
+        }
+        toggle() {
+            this.setOn(!this.on);
+        }
+        // The recording from the place of `tick`; null: silent.
+        cue(tick) {
+            this.sounding = tick;
+            this.follow();
+        }
+        follow() {
+            if (!this.on || this.failure || this.sounding === null) {
+                this.audio.pause();
+                return;
+            }
+            this.audio.currentTime = (this.sounding * this.period) / 1000;
+            this.audio.play().catch(() => {}); // a refusal or a failure: the error event tells
+        }
+    }
+
+    // --- The presentation -------------------------------------------------------------
+
+    function start(core) {
+        const commands = {};
+        const made = buildWindow(core, commands);
+        const canvas = new Canvas(core, made.canvas, made.surfaceRect);
+        const sound = new Sound(made.sound, core.tickMs);
+        const clock = new Clock(core.tickMs, () => timerEvent());
+        let paused = false;
+        let stopped = false; // a document command: only Reset leaves it
+        let ended = false;
+
+        // The surface's name, at most once a second.
+        const announcer = { timer: 0, last: -Infinity };
+        function announce() {
+            const publish = () => {
+                announcer.timer = 0;
+                announcer.last = performance.now();
+                made.surface.setAttribute('aria-label', paused ? `tempo model, paused at tick ${core.tick()}`
+                    : `tempo model, tick ${core.tick()} of ${core.lastTick}`);
+            };
+            if (announcer.timer) return;
+            const wait = announcer.last + ANNOUNCE_MS - performance.now();
+            if (wait <= 0) publish();
+            else announcer.timer = setTimeout(publish, wait);
+        }
+
+        function look({ background, leading, trailing }) {
+            const colour = cssColour(background);
+            page.style.background = colour;
+            document.body.style.background = colour;
+            for (const credit of made.credits) {
+                const left = core.px(credit.role === Role.LeadingCredit ? leading : trailing);
+                credit.element.style.left = `calc(${left}px * var(--scale))`;
+            }
+        }
+
+        function applySound(cue) {
+            if (cue === Cue.Silence) sound.cue(null);
+            else if (cue !== Cue.None) sound.cue(0);
+        }
+
+        // A Step, in the order it gives.
+        function apply(step) {
+            if (step.clock === ClockChange.Stop) clock.stop();
+            if (step.clear) core.clear();
+            applySound(step.sound);
+            if (step.look) look(step.look);
+            if (step.draw) core.draw();
+            canvas.present();
+            announce();
+            if (step.clock === ClockChange.Start) clock.start(core.tick());
+            if (step.end) end();
+        }
+
+        function timerEvent() {
+            const step = core.timer();
+            if (step.clear) clock.rebase(0); // the wrap: a new cycle, and the recording from its start
+            apply(step);
+        }
+
+        function end() {
+            ended = true;
+            clock.stop();
+            sound.cue(null);
+            const again = document.createElement('button');
+            again.type = 'button';
+            again.textContent = 'Start again';
+            again.addEventListener('click', () => location.reload());
+            say('The presentation has ended. Reload the page to start it again.', again);
+            again.focus();
+        }
+
+        function showMoment() {
+            made.paused.hidden = !paused;
+            made.paused.textContent = paused ? `paused at tick ${core.tick()}` : '';
+            const address = paused ? `#tick=${core.tick()}` : location.pathname + location.search;
+            history.replaceState(null, '', address);
+            announce();
+        }
+
+        // The presentation at `tick`, as the live window shows it there; playing goes on
+        // from there with the recording, paused stays paused.
+        function goTo(tick) {
+            if (stopped || ended) return;
+            const step = core.goTo(Math.min(Math.max(tick, 0), core.lastTick));
+            apply(step);
+            if (!paused) {
+                clock.start(core.tick());
+                sound.cue(core.tick());
+            }
+            showMoment();
+        }
+
+        function setPaused(now) {
+            if (stopped || ended || paused === now) return;
+            paused = now;
+            if (paused) {
+                clock.stop();
+                sound.cue(null);
+            } else {
+                clock.start(core.tick());
+                sound.cue(core.tick());
+            }
+            showMoment();
+        }
+
+        function reset() {
+            if (ended) return;
+            stopped = false;
+            paused = false;
+            apply(core.reset());
+            showMoment();
+        }
+
+        // The tick a moving key goes to from `tick`.
+        const moves = {
+            back: (tick) => tick - 1,
+            forward: (tick) => tick + 1,
+            sectionBack: (tick) => [...SECTION_STARTS].reverse().find((start) => start < tick) ?? 0,
+            sectionForward: (tick) => SECTION_STARTS.find((start) => start > tick) ?? core.lastTick,
+            first: () => 0,
+            last: () => core.lastTick,
+        };
+
+        commands.button = (role) => {
+            if (ended) return;
+            if (role === Role.Reset) reset();
+            else if (role === Role.Exit) apply(core.unload());
+            else {
+                stopped = true;
+                paused = false;
+                apply(core.document());
+                showMoment();
+                window.open(DOCUMENTS[role], '_blank', 'noopener');
+            }
+        };
+        commands.playPause = () => (stopped ? reset() : setPaused(!paused));
+        commands.move = (name) => goTo(moves[name](core.tick()));
+        commands.sound = (event) => {
+            if (!event.firstGesture) sound.toggle();
+        };
+        made.sound.addEventListener('click', (event) => commands.sound(event));
+
+        // The keys: one row a key, each naming what it does.
+        const KEYS = {
+            ' ': () => commands.playPause(),
+            k: () => commands.playPause(),
+            K: () => commands.playPause(),
+            MediaPlayPause: () => commands.playPause(),
+            ArrowLeft: () => commands.move('back'),
+            ArrowRight: () => commands.move('forward'),
+            PageUp: () => commands.move('sectionBack'),
+            PageDown: () => commands.move('sectionForward'),
+            Home: () => commands.move('first'),
+            End: () => commands.move('last'),
+            m: (event) => commands.sound(event),
+            M: (event) => commands.sound(event),
+            Enter: () => commands.button(Role.Reset),
+            Escape: () => commands.button(Role.Exit),
+        };
+
+        // The first click or key anywhere brings the sound in.
+        const gesture = (event) => {
+            if (!ended && sound.allow()) event.firstGesture = true;
+        };
+        document.addEventListener('click', gesture, true);
+        document.addEventListener('keydown', gesture, true);
+        document.addEventListener('keydown', (event) => {
+            if (event.ctrlKey || event.altKey || event.metaKey || ended) return;
+            const onButton = event.target instanceof HTMLButtonElement;
+            // Enter and Space on a focused button press it.
+            if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
+            const action = KEYS[event.key];
+            if (!action) return;
+            event.preventDefault();
+            action(event);
+        });
+
+        function fit() {
+            const scale = Math.min(innerWidth / WINDOW.width, innerHeight / WINDOW.height);
+            const ratio = devicePixelRatio || 1;
+            const snap = (v) => Math.round(v * ratio) / ratio;
+            page.style.setProperty('--scale', String(scale));
+            page.style.setProperty('--left', `${snap((innerWidth - WINDOW.width * scale) / 2)}px`);
+            page.style.setProperty('--top', `${snap((innerHeight - WINDOW.height * scale) / 2)}px`);
+            canvas.fit(scale, ratio);
+        }
+        addEventListener('resize', fit);
+
+        // A page shown again after its timers were slowed goes on from the tick the time base
+        // says is due, drawn whole, with the recording at that place.
+        document.addEventListener('visibilitychange', () => {
+            if (document.hidden || !clock.running) return;
+            const slots = clock.dueSlots();
+            const due = clock.baseTick + slots;
+            const behind = due - core.tick() - (core.tick() < clock.baseTick ? core.lastTick + 1 : 0);
+            if (behind <= 0) return;
+            const tick = due % (core.lastTick + 1);
+            apply(core.goTo(tick));
+            clock.skipTo(slots, tick);
+            sound.cue(tick);
+        });
+
+        // A link to a moment: #tick=N opens paused at N, #tick=N&play plays from N.
+        function moment() {
+            const hash = location.hash;
+            if (!hash) return null;
+            const found = /^#tick=(\d{1,3})(&play)?$/.exec(hash);
+            const tick = found ? Number(found[1]) : -1;
+            if (tick < 0 || tick > core.lastTick) {
+                console.warn(`orvane: ${hash} is not a tick from 0 to ${core.lastTick}; starting at tick 0`);
+                return null;
+            }
+            return { tick, play: Boolean(found[2]) };
+        }
+
+        // Follows the address's link to a moment, if it holds one; one that names no tick of
+        // the cycle opens at tick 0.
+        function followLink() {
+            const link = moment();
+            if (!link) {
+                if (location.hash) {
+                    history.replaceState(null, '', location.pathname + location.search);
+                    goTo(0);
+                }
+                return;
+            }
+            if (stopped) reset();
+            if (link.play !== !paused) setPaused(!link.play);
+            goTo(link.tick);
+        }
+        addEventListener('hashchange', followLink);
+
+        fit();
+        apply(core.load());
+        followLink();
+        made.surface.focus();
+        page.dataset.ready = 'true';
+        // What tests and the figures read.
+        window.orvane = { tick: () => core.tick(), paused: () => paused, sound, clock, ratio: () => canvas.ratio };
+    }
+
+    const SECTION_STARTS = [0, 32, 112, 152, 232, 256, 328, 418, 526];
+
+    loadCore()
+        .then((core) => start(wrapCore(core)))
+        .catch((error) => {
+            if (!(error instanceof PageError)) console.error('orvane:', error);
+            say(error instanceof PageError ? error.message : `The presentation stopped: ${error.message}`);
+            page.dataset.ready = 'failed';
+        });
+})();
