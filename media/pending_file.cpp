@@ -6,6 +6,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane::media {
@@ -49,6 +50,12 @@ std::string makeBeside(const std::string &target, const std::function<bool(const
 
 std::unique_ptr<PendingFile> PendingFile::create(const std::string &target, std::string &reason)
 {
+    // Refused now, not by the rename once everything is written.
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        reason = std::strerror(EISDIR);
+        return nullptr;
+    }
     // 0666 and the umask, as any new file gets; no process-wide umask juggling.
     const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) {

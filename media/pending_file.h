@@ -17,7 +17,8 @@ std::string makeBeside(const std::string &target, const std::function<bool(const
 // file beside the target, removed unless committed. Either way its mode is 0666 less the umask.
 class PendingFile {
 public:
-    // On failure returns nullptr and sets `reason` to the system's words.
+    // On failure returns nullptr and sets `reason` to the system's words; a folder at the
+    // target is refused.
     static std::unique_ptr<PendingFile> create(const std::string &target, std::string &reason);
     ~PendingFile();
     PendingFile(const PendingFile &) = delete;

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -108,9 +109,10 @@ std::int64_t sampleAt(std::int64_t index, int frameMs, int rate)
 
 std::optional<VideoFormat> videoFormatFor(const std::string &path)
 {
+    const auto sameLetter = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
     for (const FormatChoice &c : kFormats) {
         const std::size_t n = std::strlen(c.extension);
-        if (path.size() > n && path.compare(path.size() - n, n, c.extension) == 0)
+        if (path.size() > n && std::equal(path.end() - std::ptrdiff_t(n), path.end(), c.extension, sameLetter))
             return c.format;
     }
     return std::nullopt;

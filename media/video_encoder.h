@@ -18,7 +18,7 @@ enum class VideoFormat {
     Matroska, // FFV1 with the exact RGB pixels and FLAC: lossless, for editing
 };
 
-// The format a file name asks for by its extension (".mp4", ".webm", ".mkv"), if any.
+// The format a file name asks for by its extension (".mp4", ".webm", ".mkv", in any case), if any.
 std::optional<VideoFormat> videoFormatFor(const std::string &path);
 
 // The sound that goes with the pictures, pulled by the encoder as it needs it: interleaved

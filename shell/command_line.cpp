@@ -1,10 +1,16 @@
 #include "shell/command_line.h"
 
+#include "media/regular_file.h"
+
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -69,6 +75,31 @@ int usageError(const QString &program, const QString &message)
     return kUsageStatus;
 }
 
+int systemError(const QString &program, const QString &message)
+{
+    print(stderr, QStringLiteral("%1: %2\n").arg(program, message));
+    return kSystemStatus;
+}
+
+CommandOption recordingOption(const QString &description, QString &recording)
+{
+    return {{QStringLiteral("recording")},
+            description,
+            QStringLiteral("FILE"),
+            [&recording](const QString &value) {
+                // Opened as the player will open it, so the reason is the one it would meet.
+                std::string reason;
+                const int fd = media::openRegularFile(QFile::encodeName(value).toStdString(), reason);
+                if (fd < 0)
+                    return QStringLiteral("--recording: cannot read '%1': %2")
+                        .arg(value, QString::fromLocal8Bit(reason.c_str()));
+                ::close(fd);
+                recording = QFileInfo(value).absoluteFilePath();
+                return QString();
+            },
+            kSystemStatus};
+}
+
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments)
 {
@@ -118,7 +149,8 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
         const QString value = option.valueName().isEmpty() ? QString() : parser.value(option);
         const QString problem = options[i].take(value);
         if (!problem.isEmpty())
-            return usageError(program, problem);
+            return options[i].problemStatus == kSystemStatus ? systemError(program, problem)
+                                                             : usageError(program, problem);
     }
     return std::nullopt;
 }

@@ -11,6 +11,9 @@ namespace orvane {
 
 // The status of a command line the program does not take.
 inline constexpr int kUsageStatus = 2;
+// The status of what the system cannot do for a command line that is right: a file that
+// cannot be read or written, a folder in the way.
+inline constexpr int kSystemStatus = 1;
 
 // One option of a program's command line: how it is written, its one line of help, and what
 // it does with what it is given.
@@ -20,18 +23,29 @@ struct CommandOption {
     QString valueName;   // empty for a flag
     // Takes the option's value (empty for a flag); returns what is wrong with it, or nothing.
     std::function<QString(const QString &value)> take;
+    // What a problem that `take` reports ends with: kUsageStatus, pointing to --help, or
+    // kSystemStatus for a value the system refuses, in its own words.
+    int problemStatus = kUsageStatus;
 };
+
+// --recording FILE, taken into `recording` as an absolute path once FILE opens as a regular
+// file; otherwise what the system said of it, with kSystemStatus.
+CommandOption recordingOption(const QString &description, QString &recording);
 
 // The conventions both programs share. Parses `arguments` (the program's name first) against
 // `options` plus --help/-h and --version/-v, and hands each option given to its `take`.
 // Returns nothing when the program should go on; otherwise it has printed the help or the
 // version on stdout (status 0), or one line on stderr naming what it does not take and
-// pointing to --help (kUsageStatus), and returns the status to end with.
+// pointing to --help (kUsageStatus) or what the system refused (an option's problemStatus),
+// and returns the status to end with.
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments);
 
 // "program: message (see program --help)" on stderr; returns kUsageStatus.
 int usageError(const QString &program, const QString &message);
+
+// "program: message" on stderr; returns kSystemStatus.
+int systemError(const QString &program, const QString &message);
 
 // argv as Qt strings, before any application object exists.
 QStringList argumentList(int argc, char *argv[]);

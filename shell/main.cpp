@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 
@@ -42,18 +41,8 @@ std::function<QString(const QString &)> screenOption(ProgramOptions &options, or
 std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
 {
     return {
-        {{QStringLiteral("recording")},
-         QStringLiteral("Play FILE in place of orvane.wav beside the program."),
-         QStringLiteral("FILE"),
-         [&options](const QString &value) {
-             const QFileInfo file(value);
-             if (!file.exists())
-                 return QStringLiteral("--recording: no such file '%1'").arg(value);
-             if (!file.isFile())
-                 return QStringLiteral("--recording: '%1' is not a file").arg(value);
-             options.recording = file.absoluteFilePath();
-             return QString();
-         }},
+        orvane::recordingOption(QStringLiteral("Play FILE in place of orvane.wav beside the program."),
+                                options.recording),
         {{QStringLiteral("fit")},
          QStringLiteral("Scale the window up to the largest size the screen holds."),
          QString(),

@@ -27,8 +27,8 @@ orvane|--shuffle||2|err|'--shuffle'|orvane --help
 orvane|-q||2|err|'-q'|orvane --help
 orvane|tick 5||2|err|'tick'|orvane --help
 orvane|--recording||2|err|--recording|orvane --help
-orvane|--recording $WORK/no such.wav||2|err|'$WORK/no such.wav'|orvane --help
-orvane|--recording $WORK||2|err|'$WORK'|orvane --help
+orvane|--recording $WORK/no such.wav||1|err|'$WORK/no such.wav': No such file or directory
+orvane|--recording $WORK||1|err|'$WORK': a folder, not a regular file
 orvane|--fit --fullscreen||2|err|--fit and --fullscreen|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
 orvane||DISPLAY=$free_display|1|err|graphical desktop|orvane-frame
@@ -39,6 +39,7 @@ orvane-frame|-v||0|out|orvane-frame $version
 orvane-frame|--shuffle||2|err|'--shuffle'|orvane-frame --help
 orvane-frame|--tick 5 more||2|err|'more'|orvane-frame --help
 orvane-frame|--tick 5 --calls --calls||2|err|--calls|orvane-frame --help
+orvane-frame|--video $WORK/r.mp4 --recording $WORK/none.wav||1|err|'$WORK/none.wav': No such file or directory
 TABLE
 )
 
@@ -85,6 +86,40 @@ for program in orvane orvane-frame; do
     wrapped=$("$ORVANE_BUILD/$program" --help | sed -n '/^Options:/,$p' | tail -n +2 | grep -v '^  -' || true)
     [ -z "$wrapped" ] || failures+=("$program --help has option lines that are not one line each: $wrapped")
 done
+
+# --recording gives the system's reason, with status 1: a link to itself, a name of 10171
+# characters, a file in a folder the user may not enter. Root enters any folder, so as root
+# the programs run as nobody for that one.
+ln -s loop "$WORK/loop"
+long="$WORK/$(printf 'x%.0s' $(seq 10160))"
+mkdir "$WORK/locked"
+: >"$WORK/locked/take.wav"
+chmod 000 "$WORK/locked"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$WORK"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+while IFS='|' read -r label path reason; do
+    for arguments in orvane "orvane-frame --video $WORK/r.mp4"; do
+        read -r -a argv <<<"$arguments"
+        runner=()
+        [ "$label" = locked ] && runner=("${as_user[@]}")
+        actual=0
+        "${runner[@]}" "$ORVANE_BUILD/${argv[0]}" "${argv[@]:1}" --recording "$path" \
+            >"$WORK/out" 2>"$WORK/err" </dev/null || actual=$?
+        if [ "$actual" = 1 ] && [ "$(wc -l <"$WORK/err")" = 1 ] && grep -qF "'$path': $reason" "$WORK/err"; then
+            note "${argv[0]} --recording, $label: status 1, $reason"
+        else
+            failures+=("${argv[0]} --recording, $label: status $actual: $(cut -c1-200 "$WORK/err")")
+        fi
+    done
+done <<TABLE
+loop|$WORK/loop|Too many levels of symbolic links
+long|$long|File name too long
+locked|$WORK/locked/take.wav|Permission denied
+TABLE
+chmod 755 "$WORK/locked"
 
 sleep 0.3
 if grep -q MapNotify "$WORK/xev.log"; then

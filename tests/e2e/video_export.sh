@@ -200,6 +200,17 @@ frame_tool --video part.mp4 --surface --from 640
 got=$(probe part.mp4 stream=width,height v:0 | tr '\n' ' ')
 [ "$STATUS" = 0 ] && [ "$got" = "664 664 " ] || fail "--surface .mp4: status $STATUS, size $got"
 
+note "suffixes in any case; --recording gives the video another sound"
+frame_tool --video upper.MP4 --from 650
+[ "$STATUS" = 0 ] && [ "$(probe upper.MP4 stream=codec_name v:0)" = h264 ] || fail "--video upper.MP4: status $STATUS: $(cat err)"
+ffmpeg -v error -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=3" -ac 2 other.wav
+frame_tool --video other.mkv --to 10 --recording other.wav
+[ "$STATUS" = 0 ] || fail "--recording: status $STATUS: $(cat err)"
+# Ticks 0..10 end at 11 x 189 ms = 2.079 s: sample 99792 at 48 kHz.
+[ "$(ffmpeg -v error -i other.mkv -map 0:a -f s16le - | md5sum)" = \
+  "$(ffmpeg -v error -i other.wav -af atrim=end_sample=99792 -f s16le - | md5sum)" ] ||
+    fail "other.mkv's sound is not the recording given"
+
 note "progress on a terminal only"
 script -qec "'$FRAME' --video tty.mkv --from 0 --to 20" /dev/null >tty.log
 grep -q '21/21 frames  100%' tty.log || fail "no progress line on a terminal: $(cat -v tty.log)"
@@ -242,6 +253,17 @@ fault() { # path reason-pattern folder listing-after [tool arguments...]
 }
 fault bad/missing/x.mp4 'no such file' bad "plain "
 fault bad/plain/x.mkv 'not a directory' bad "plain "
+# A folder where the file is to go, or a file where the folder is, is refused before any
+# tick is drawn.
+mkdir -p dirs/v.mkv dirs/s.png
+: >dirs/file
+fault dirs/v.mkv 'is a directory' dirs "file s.png v.mkv "
+for arguments in "--frames dirs/file|'dirs/file': Not a directory" "--tick 5 --out dirs/s.png|'dirs/s.png': Is a directory"; do
+    # shellcheck disable=SC2086 # the arguments split on spaces
+    frame_tool ${arguments%%|*}
+    [ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "${arguments#*|}" err || fail "${arguments%%|*}: status $STATUS: $(cat err)"
+    nothing_beside dirs "file s.png v.mkv "
+done
 # A disk that fills up halfway: a small tmpfs where one can be mounted, and a file size
 # limit everywhere (its writes fail as a full disk's do).
 echo old >bad/kept.webm

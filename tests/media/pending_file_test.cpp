@@ -88,23 +88,25 @@ TEST(PendingFile, TakesItsModeFromTheUmask)
     }
 }
 
-TEST(PendingFile, RefusesAFolderThatIsNotThereWithTheSystemsWords)
+TEST(PendingFile, RefusesAFolderInTheWayOrNotThereWithTheSystemsWords)
 {
     Scratch scratch;
     std::ofstream(scratch.path("plain")) << "";
+    ::mkdir(scratch.path("folder").c_str(), 0777);
     const struct {
         const char *target;
         const char *reason;
     } cases[] = {
         {"missing/v.mp4", "No such file or directory"},
         {"plain/v.mp4", "Not a directory"},
+        {"folder", "Is a directory"},
     };
     for (const auto &c : cases) {
         std::string reason;
         EXPECT_FALSE(PendingFile::create(scratch.path(c.target), reason)) << c.target;
         EXPECT_EQ(reason, c.reason) << c.target;
     }
-    EXPECT_EQ(scratch.listing(), std::vector<std::string>{"plain"});
+    EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"folder", "plain"}));
 }
 
 // A name taken meanwhile is passed over for another; any other failure ends the search.

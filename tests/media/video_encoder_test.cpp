@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numbers>
@@ -19,6 +20,8 @@
 
 namespace orvane::media {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Odd on both sides, so the lossy kinds pad; frames of the presentation's length.
 constexpr int kWidth = 33;
@@ -256,11 +259,25 @@ TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
     EXPECT_TRUE(scratch.listing().empty());
 }
 
+TEST(VideoEncoder, AFolderAtThePathIsRefusedBeforeAnyFrame)
+{
+    Scratch scratch;
+    fs::create_directory(scratch.path("v.mkv"));
+    std::string reason;
+    EXPECT_FALSE(
+        VideoEncoder::create(scratch.path("v.mkv"), {VideoFormat::Matroska, kWidth, kHeight, kFrameMs, {}}, reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
+}
+
 TEST(VideoEncoder, TheKindFollowsTheExtension)
 {
     EXPECT_EQ(videoFormatFor("a/b.mp4"), VideoFormat::Mp4);
     EXPECT_EQ(videoFormatFor("b.webm"), VideoFormat::WebM);
     EXPECT_EQ(videoFormatFor("b.mkv"), VideoFormat::Matroska);
+    EXPECT_EQ(videoFormatFor("B.MP4"), VideoFormat::Mp4);
+    EXPECT_EQ(videoFormatFor("b.WebM"), VideoFormat::WebM);
+    EXPECT_EQ(videoFormatFor("b.mKv"), VideoFormat::Matroska);
     EXPECT_EQ(videoFormatFor("b.avi"), std::nullopt);
     EXPECT_EQ(videoFormatFor(".mp4x"), std::nullopt);
     EXPECT_EQ(videoFormatFor("mp4"), std::nullopt);

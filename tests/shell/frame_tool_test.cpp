@@ -43,10 +43,12 @@ bool near(const QImage &image, int x, int y, QRgb colour)
     return false;
 }
 
-// Arguments that start with "@" name a file in the case's own folder.
+// Arguments that start with "@" name a file in the case's own folder ("@" alone: the folder).
+// A command line the tool does not take ends with status 2, one the system cannot serve with 1.
 struct BadArguments {
     std::vector<const char *> arguments;
     const char *complaint;
+    int status = 2;
 };
 
 void PrintTo(const BadArguments &c, std::ostream *os)
@@ -57,7 +59,10 @@ void PrintTo(const BadArguments &c, std::ostream *os)
 
 class FrameToolRefuses : public ::testing::TestWithParam<BadArguments> {};
 
-TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
+// A recording that opens, for the cases where something else is wrong.
+constexpr const char *kRecording = ORVANE_BUILD_DIR "/orvane.wav";
+
+TEST_P(FrameToolRefuses, WithOneLineAndItsStatusAndWritesNothing)
 {
     QTemporaryDir dir;
     QStringList arguments;
@@ -65,7 +70,7 @@ TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
         arguments << (argument[0] == '@' ? dir.filePath(QString::fromLatin1(argument + 1))
                                          : QString::fromLatin1(argument));
     const ToolRun run = frameTool(arguments);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().complaint))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
@@ -74,23 +79,34 @@ TEST_P(FrameToolRefuses, WithOneLineAndStatusTwoAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, FrameToolRefuses,
-    ::testing::Values(BadArguments{{}, "--tick"}, BadArguments{{"--tick"}, "--tick"},
-                      BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
-                      BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
-                      BadArguments{{"--tick", "653", "--out", "@x.png"}, "653"},
-                      BadArguments{{"--tick", "3.5", "--out", "@x.png"}, "3.5"}, BadArguments{{"--tick", "5"}, "--out"},
-                      BadArguments{{"--tick", "5", "--out"}, "--out"},
-                      BadArguments{{"--tick", "5", "--out", "@x.png", "--colour"}, "--colour"},
-                      BadArguments{{"--tick", "5", "--calls", "--out", "@x.png"}, "--calls"},
-                      BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png"},
-                      BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg"},
-                      BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"}, "missing/x.pdf"},
-                      BadArguments{{"--tick", "5", "--scale", "0.5", "--out", "@x.png"}, "0.5"},
-                      BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
-                      BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
-                      BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
-                      BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
-                      BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
+    ::testing::Values(
+        BadArguments{{},
+                     "--tick N with --out FILE for a still or with --calls for its listing, or "
+                     "--video FILE or --frames DIR for an export"},
+        BadArguments{{"--window"}, "--video FILE or --frames DIR"}, BadArguments{{"--tick"}, "--tick"},
+        BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
+        BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
+        BadArguments{{"--tick", "653", "--out", "@x.png"}, "653"},
+        BadArguments{{"--tick", "3.5", "--out", "@x.png"}, "3.5"}, BadArguments{{"--tick", "5"}, "--out"},
+        BadArguments{{"--tick", "5", "--out"}, "--out"},
+        BadArguments{{"--tick", "5", "--out", "@x.png", "--colour"}, "--colour"},
+        BadArguments{{"--tick", "5", "--calls", "--out", "@x.png"}, "--calls"},
+        BadArguments{{"--tick", "5", "--out", "@missing/x.png"}, "missing/x.png", 1},
+        BadArguments{{"--tick", "5", "--out", "@missing/x.svg"}, "missing/x.svg", 1},
+        BadArguments{{"--tick", "5", "--window", "--out", "@missing/x.pdf"}, "missing/x.pdf", 1},
+        BadArguments{{"--tick", "5", "--out", "@"}, "Is a directory", 1},
+        BadArguments{{"--tick", "5", "--out", "@x.gif"}, "not '"},
+        BadArguments{{"--tick", "5", "--out", "@x.Jpeg"}, ".png, .svg or .pdf"},
+        BadArguments{{"--tick", "5", "--out", "@x.png", "--recording", kRecording}, "--recording goes"},
+        BadArguments{{"--frames", "@f", "--recording", kRecording}, "--recording goes"},
+        BadArguments{{"--video", "@x.mp4", "--recording", "@missing.wav"}, "No such file or directory", 1},
+        BadArguments{{"--video", "@x.mp4", "--recording", "@"}, "a folder", 1},
+        BadArguments{{"--tick", "5", "--scale", "0.5", "--out", "@x.png"}, "0.5"},
+        BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
+        BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
+        BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
+        BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
+        BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {

@@ -3,17 +3,31 @@
 #include "media/video_encoder.h"
 #include "model/cycle.h"
 
+#include <QFileInfo>
+
+#include <optional>
+
 namespace orvane {
 
 namespace {
 
-StillFormat stillFormatOf(const QString &path)
+// The suffixes a still may have, in lower case; a name without one gets a PNG.
+constexpr struct {
+    const char *suffix;
+    StillFormat format;
+} kStillSuffixes[] = {{"", StillFormat::Png},
+                      {"png", StillFormat::Png},
+                      {"svg", StillFormat::Svg},
+                      {"pdf", StillFormat::Pdf}};
+
+// The format a still's name asks for; nothing for a suffix the tool does not write.
+std::optional<StillFormat> stillFormatOf(const QString &path)
 {
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return StillFormat::Svg;
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return StillFormat::Pdf;
-    return StillFormat::Png;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const auto &s : kStillSuffixes)
+        if (suffix == QLatin1String(s.suffix))
+            return s.format;
+    return std::nullopt;
 }
 
 // Takes a tick number from 0 to the last tick into `tick`.
@@ -51,6 +65,8 @@ QString checkExportOptions(const FrameOptions &options)
         return QStringLiteral("%1 takes none of --tick, --out and --calls").arg(what);
     if (options.surface && options.window)
         return QStringLiteral("--surface and --window cannot go together");
+    if (!options.frames.isEmpty() && !options.recording.isEmpty())
+        return QStringLiteral("--recording goes with --video");
     if (!options.video.isEmpty() && !media::videoFormatFor(options.video.toStdString()))
         return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'").arg(options.video);
     if (options.from >= 0 && options.to >= 0 && options.from > options.to)
@@ -68,13 +84,16 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
          QStringLiteral("N"),
          takeTick("tick", options.tick)},
         {{QStringLiteral("out")},
-         QStringLiteral("Write the still to FILE: SVG or PDF by its suffix, else PNG."),
+         QStringLiteral("Write the still to FILE: .png, .svg or .pdf."),
          QStringLiteral("FILE"),
          [&options](const QString &value) {
              if (value.isEmpty())
                  return QStringLiteral("--out needs a file name");
+             const auto format = stillFormatOf(value);
+             if (!format)
+                 return QStringLiteral("--out needs a name ending in .png, .svg or .pdf, not '%1'").arg(value);
              options.out = value;
-             options.format = stillFormatOf(value);
+             options.format = *format;
              return QString();
          }},
         {{QStringLiteral("window")},
@@ -95,18 +114,18 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("calls")},
-         QStringLiteral("Print every line and circle drawn at the tick, one a line."),
+         QStringLiteral("Print each line and circle drawn at the tick."),
          {},
          [&options](const QString &) {
              options.calls = true;
              return QString();
          }},
         {{QStringLiteral("video")},
-         QStringLiteral("Export ticks as a video FILE: .mp4, .webm or .mkv (lossless)."),
+         QStringLiteral("Export a video FILE: .mp4, .webm or .mkv (lossless)."),
          QStringLiteral("FILE"),
          takeName("video", options.video)},
         {{QStringLiteral("frames")},
-         QStringLiteral("Export ticks as PNG files tick-000.png ... in folder DIR."),
+         QStringLiteral("Export PNG files tick-000.png ... into folder DIR."),
          QStringLiteral("DIR"),
          takeName("frames", options.frames)},
         {{QStringLiteral("surface")},
@@ -124,6 +143,7 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
          QStringLiteral("Export up to tick B (%1 unless given).").arg(kLastTick),
          QStringLiteral("B"),
          takeTick("to", options.to)},
+        recordingOption(QStringLiteral("Sound the video with FILE in place of orvane.wav."), options.recording),
     };
 }
 
@@ -136,6 +156,11 @@ QString checkFrameOptions(const FrameOptions &options)
         return checkExportOptions(options);
     if (options.surface || options.from >= 0 || options.to >= 0)
         return QStringLiteral("--surface, --from and --to go with --video or --frames");
+    if (!options.recording.isEmpty())
+        return QStringLiteral("--recording goes with --video");
+    if (options.tick < 0 && options.out.isEmpty() && !options.calls)
+        return QStringLiteral("say what to make: --tick N with --out FILE for a still or with --calls for its "
+                              "listing, or --video FILE or --frames DIR for an export");
     if (options.tick < 0)
         return QStringLiteral("--tick N is required");
     if (options.calls && (!options.out.isEmpty() || options.window))

@@ -8,7 +8,8 @@
 
 namespace orvane {
 
-// What a still is written as, told by the name's suffix; any other name gets a PNG.
+// What a still is written as, told by the name's suffix in any case; a name without one gets
+// a PNG.
 enum class StillFormat { Png, Svg, Pdf };
 
 // What orvane-frame was asked for.
@@ -25,6 +26,7 @@ struct FrameOptions {
     bool surface = false;
     int from = -1;
     int to = -1;
+    QString recording; // a video's sound; empty: the recording beside the program
 };
 
 inline constexpr double kMaxScale = 8.0;

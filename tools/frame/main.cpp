@@ -15,8 +15,11 @@
 #include "tools/frame/video_export.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +49,11 @@ int main(int argc, char *argv[])
         return *status;
     if (const QString problem = orvane::checkFrameOptions(options); !problem.isEmpty())
         return orvane::usageError(program, problem);
+    // A folder where the still is to go is refused before anything is drawn.
+    if (!options.out.isEmpty() && QFileInfo(options.out).isDir())
+        return fail(
+            QStringLiteral("cannot write '%1': %2").arg(options.out, QString::fromLocal8Bit(std::strerror(EISDIR))),
+            orvane::kSystemStatus);
 
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -60,6 +68,7 @@ int main(int argc, char *argv[])
     orvane::DesktopViewerRegistry viewer;
     int failure = 0;
     const QString folder = orvane::programFolder();
+    const QString recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording;
     orvane::Principal window({
         .sound = &sound,
         .automation = &viewer,
@@ -72,7 +81,7 @@ int main(int argc, char *argv[])
             },
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
-        .recording = orvane::recordingBeside(folder),
+        .recording = recording,
     });
 
     if (!options.video.isEmpty() || !options.frames.isEmpty()) {
@@ -81,7 +90,7 @@ int main(int argc, char *argv[])
                                             options.surface,
                                             {std::max(options.from, 0),
                                              options.to < 0 ? orvane::kLastTick : options.to}};
-        const int status = orvane::exportTicks(window, request, orvane::recordingBeside(folder));
+        const int status = orvane::exportTicks(window, request, recording);
         return failure ? failure : status;
     }
 
@@ -127,10 +136,10 @@ int main(int argc, char *argv[])
                                                QSize(orvane::RasterSurface::kSide, orvane::RasterSurface::kSide), title,
                                                paint, error);
         }
-        return written ? 0 : fail(error, orvane::kUsageStatus);
+        return written ? 0 : fail(error, orvane::kSystemStatus);
     }
     const QImage image = options.window ? window.grab().toImage() : window.picture().surface().image();
     if (!orvane::writePng(image, options.out, error))
-        return fail(error, orvane::kUsageStatus);
+        return fail(error, orvane::kSystemStatus);
     return 0;
 }
