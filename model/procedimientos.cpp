@@ -1,5 +1,7 @@
 #include "model/procedimientos.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 void Procedimientos::load()
@@ -13,6 +15,19 @@ void Procedimientos::load()
 float Procedimientos::singlePi()
 {
     return toSingle(Real(4) * atan(Real(1)));
+}
+
+std::vector<std::int16_t> Procedimientos::sectionStarts() const
+{
+    std::vector<std::int16_t> starts{0};
+    for (const float start : Inicio)
+        starts.push_back(toInteger(Real(start)));
+    // The groups' due ticks do not depend on the radius they are formed from.
+    for (const FigureGroup &group : lateFigures(kScaleWidth / 2).groups)
+        starts.push_back(group.dueFrom);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
 }
 
 void Procedimientos::Dibujar() const

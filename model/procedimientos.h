@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace orvane {
 
@@ -87,6 +88,10 @@ public:
 
     // The late figure geometry as Dibujar forms it from Radio on every call from tick 256 on.
     LateFigures lateFigures(float Radio) const;
+
+    // The ticks at which something new begins, in order: the cycle itself, each nested
+    // polygon's section (Inicio) and each late group.
+    std::vector<std::int16_t> sectionStarts() const;
 
 private:
     void drawGridMarks() const;

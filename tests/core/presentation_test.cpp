@@ -2,6 +2,7 @@
 // at any tick against the state a running cycle reaches there.
 
 #include "core/presentation.h"
+#include "front.h"
 #include "support/surface_calls.h"
 #include "surface/recording_surface.h"
 
@@ -13,66 +14,6 @@
 
 namespace orvane::testing {
 namespace {
-
-enum class Event { Load, Timer, Reset, Document, Unload };
-
-// An event, or a run of timer events.
-struct Events {
-    Event event;
-    int times = 1;
-};
-
-// The smallest front end: it applies each answer to a recording surface, as the window does.
-class Front {
-public:
-    Step run(Event event)
-    {
-        const Step step = answer(event);
-        if (step.clear)
-            surface.clear();
-        if (step.draw)
-            presentation.draw();
-        return step;
-    }
-    Step run(const std::vector<Events> &events)
-    {
-        Step last;
-        for (const Events &e : events) {
-            for (int i = 0; i < e.times; ++i)
-                last = run(e.event);
-        }
-        return last;
-    }
-    // The calls on the surface since (and with) its last clear: what it shows.
-    std::vector<SurfaceCall> shown() const
-    {
-        const auto &calls = surface.calls();
-        const auto clear = std::find_if(calls.rbegin(), calls.rend(),
-                                        [](const SurfaceCall &c) { return c.kind == SurfaceCall::Kind::Clear; });
-        return {clear == calls.rend() ? calls.begin() : std::prev(clear.base()), calls.end()};
-    }
-
-    RecordingSurface surface;
-    Presentation presentation{surface};
-
-private:
-    Step answer(Event event)
-    {
-        switch (event) {
-        case Event::Load:
-            return presentation.load();
-        case Event::Timer:
-            return presentation.timer();
-        case Event::Reset:
-            return presentation.reset();
-        case Event::Document:
-            return presentation.document();
-        case Event::Unload:
-            return presentation.unload();
-        }
-        return {};
-    }
-};
 
 WindowLook look(std::uint32_t red, int leading, int trailing)
 {
@@ -95,7 +36,7 @@ Step expected(ClockChange clock, bool clear, SoundCue sound, std::optional<Windo
     step.clear = clear;
     step.sound = sound;
     step.look = shown;
-    step.draw = draw;
+    step.draw = draw ? Drawing::Tick : Drawing::None;
     step.end = end;
     return step;
 }
