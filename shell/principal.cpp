@@ -232,11 +232,10 @@ void Principal::apply(const Step &step)
     play(step.sound);
     if (step.look)
         showLook(*step.look);
-    if (step.draw)
-        presentation_.draw();
-    if (step.clear || step.draw)
+    presentation_.draw(step.draw);
+    if (step.clear || step.draw != Drawing::None)
         Picture1->present();
-    if (step.draw)
+    if (step.draw != Drawing::None)
         tickName_.show(presentation_.tick());
     if (step.clock == ClockChange::Start)
         Timer1.start();
@@ -262,6 +261,12 @@ void Principal::play(SoundCue cue)
     case SoundCue::SilenceThenRecording:
         services_.sound->play(silencer);
         services_.sound->play(services_.recording);
+        break;
+    case SoundCue::Pause:
+    case SoundCue::Resume:
+    case SoundCue::RecordingFrom:
+    case SoundCue::PausedAt:
+        // The answers to keys and media controls, which this window does not take yet.
         break;
     }
 }

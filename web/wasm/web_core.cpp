@@ -22,7 +22,7 @@ struct WebStep {
     std::int32_t background; // 0x00BBGGRR
     std::int32_t leadingCaption;
     std::int32_t trailingCaption;
-    std::int32_t draw;
+    std::int32_t draw; // 0 none, 1 the tick
     std::int32_t end;
 };
 
@@ -77,7 +77,7 @@ const WebStep *give(const Step &step)
               static_cast<std::int32_t>(look.background),
               look.leadingCaption,
               look.trailingCaption,
-              step.draw,
+              static_cast<std::int32_t>(step.draw),
               step.end};
     return &answer;
 }
@@ -120,7 +120,7 @@ void orvane_clear()
 }
 void orvane_draw()
 {
-    presentation.draw();
+    presentation.draw(Drawing::Tick);
 }
 int orvane_tick()
 {
