@@ -56,9 +56,9 @@
             const script = document.createElement('script');
             script.src = 'orvane-core.wasm.js';
             script.onload = () => {
-                const text = atob(self.orvaneCoreWasm || '');
-                const bytes = new Uint8Array(text.length);
-                for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+                const hex = self.orvaneCoreWasm || '';
+                const bytes = new Uint8Array(hex.length / 2);
+                for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
                 resolve(bytes);
             };
             script.onerror = () => reject(new PageError('orvane-core.wasm.js is missing'));
@@ -309,7 +309,9 @@
     // --- Sound ------------------------------------------------------------------------
 
     // The recording, heard only once a person has acted on the page. It is started at the
-    // place the picture has reached; nothing else ties it to the clock.
+    // place the picture has reached; nothing else ties it to the clock. Over HTTP it is
+    // fetched whole first, so that it can start at any place whatever the server does with
+    // ranges; a page opened as a file plays the file itself.
     class Sound {
         constructor(button, period) {
             this.button = button;
@@ -317,26 +319,39 @@
             this.allowed = false; // a gesture has come
             this.on = false;
             this.failure = '';
+            this.sounding = null; // since when it should sound, and from which tick; null: silent
             this.audio = new Audio();
             this.audio.preload = 'auto';
-            this.audio.addEventListener('error', () => this.fail());
-            this.audio.src = RECORDING;
-            this.sounding = null; // the tick it was asked to sound from, or null: silent
+            this.audio.addEventListener('error', () => this.fail('this browser cannot decode the recording'));
+            this.audio.addEventListener('loadedmetadata', () => this.follow());
             this.show();
+            if (location.protocol === 'file:') {
+                this.audio.src = RECORDING;
+                return;
+            }
+            fetch(RECORDING)
+                .then((response) => {
+                    if (!response.ok) throw new Error(`the recording ${RECORDING} is missing`);
+                    return response.blob();
+                })
+                .then((blob) => {
+                    this.audio.src = URL.createObjectURL(blob);
+                })
+                .catch((error) => this.fail(error.message.startsWith('the recording') ? error.message
+                    : `the recording ${RECORDING} could not be loaded`));
         }
-        fail() {
+        fail(why) {
             if (this.failure) return;
-            this.failure = 'the recording is missing or cannot be decoded here';
-            console.warn(`orvane: no sound: ${RECORDING} is missing or cannot be decoded; the presentation goes on silent`);
+            this.failure = why;
+            console.warn(`orvane: no sound: ${why}; the presentation goes on silent`);
             this.show();
         }
         show() {
-            const text = this.failure ? 'No sound' : this.on ? 'Sound on' : 'Sound off';
-            this.button.textContent = text;
+            this.button.textContent = this.failure ? 'No sound' : this.on ? 'Sound on' : 'Sound off';
             this.button.classList.toggle('unavailable', Boolean(this.failure));
             this.button.setAttribute('aria-pressed', String(this.on && !this.failure));
             this.button.title = this.failure ? `No sound: ${this.failure}.`
-                : this.allowed ? 'Sound on or off (M)' : 'Sound starts with your first click or key (M)';
+                : this.allowed ? 'Sound on or off (M)' : 'The sound comes on with your first click or key (M)';
             if (this.failure) {
                 const reason = document.createElement('small');
                 reason.textContent = `: ${this.failure}`;
@@ -346,7 +361,6 @@
         // The first gesture: the sound comes on, at the place the picture has reached.
         allow() {
             if (this.allowed) return false;
-            this.allowed = true;
             this.setOn(true);
             return true;
         }
@@ -359,18 +373,24 @@
         toggle() {
             this.setOn(!this.on);
         }
-        // The recording from the place of `tick`; null: silent.
+        // The recording from the place of `tick` on, from now; null: silent.
         cue(tick) {
-            this.sounding = tick;
+            this.sounding = tick === null ? null : { tick, since: performance.now() };
             this.follow();
+        }
+        // Where the recording should be now, in seconds.
+        place() {
+            return (this.sounding.tick * this.period + performance.now() - this.sounding.since) / 1000;
         }
         follow() {
             if (!this.on || this.failure || this.sounding === null) {
                 this.audio.pause();
                 return;
             }
-            this.audio.currentTime = (this.sounding * this.period) / 1000;
-            this.audio.play().catch(() => {}); // a refusal or a failure: the error event tells
+            // Until the file's length is known a place cannot be set; loadedmetadata comes back.
+            if (this.audio.readyState < HTMLMediaElement.HAVE_METADATA) return;
+            this.audio.currentTime = this.place();
+            this.audio.play().catch(() => {}); // refused or failed: the error event tells which
         }
     }
 
@@ -612,9 +632,30 @@
         apply(core.load());
         followLink();
         made.surface.focus();
+        requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         page.dataset.ready = 'true';
-        // What tests and the figures read.
-        window.orvane = { tick: () => core.tick(), paused: () => paused, sound, clock, ratio: () => canvas.ratio };
+
+        // The core's work for each tick of a cycle from tick 0, in milliseconds, as the clock
+        // has it done: the event, a clear at the wrap, the drawing and what changed. For the
+        // figures (bench/web.sh); the page is left at tick 0 again.
+        function measureCycle() {
+            const times = [];
+            for (let i = 0; i <= core.lastTick; ++i) {
+                const start = performance.now();
+                const step = core.timer();
+                if (step.clear) core.clear();
+                core.draw();
+                core.written();
+                times.push(performance.now() - start);
+            }
+            goTo(0);
+            times.sort((a, b) => a - b);
+            return { median: times[times.length >> 1], mean: times.reduce((a, b) => a + b) / times.length,
+                longest: times[times.length - 1] };
+        }
+
+        // What the tests and the figures read.
+        window.orvane = { tick: () => core.tick(), paused: () => paused, sound, clock, measureCycle };
     }
 
     const SECTION_STARTS = [0, 32, 112, 152, 232, 256, 328, 418, 526];

@@ -19,9 +19,17 @@ const TYPES = {
 };
 
 // Serves `folders` by their prefixes ({'/': site, '/expected/': stills}); anything else 404s.
-export async function serve(folders) {
+// `replace` hands out other bytes for a path, or nothing (null) as if it were missing.
+// Pages opened as files may read what it serves.
+export async function serve(folders, { replace = {} } = {}) {
     const server = createServer((request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        response.setHeader('Access-Control-Allow-Origin', '*');
+        if (path in replace) {
+            if (replace[path] === null) response.writeHead(404).end();
+            else response.writeHead(200, { 'Content-Type': TYPES[extname(path)] }).end(replace[path]);
+            return;
+        }
         const prefix = Object.keys(folders).filter((p) => path.startsWith(p)).sort((a, b) => b.length - a.length)[0];
         let file = prefix && normalize(join(folders[prefix], path.slice(prefix.length) || 'index.html'));
         try {

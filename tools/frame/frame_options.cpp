@@ -66,7 +66,7 @@ QString checkExportOptions(const FrameOptions &options)
     if (options.surface && options.window)
         return QStringLiteral("--surface and --window cannot go together");
     if (!options.frames.isEmpty() && !options.recording.isEmpty())
-        return QStringLiteral("--recording goes with --video");
+        return QStringLiteral("--recording goes with --video or --site");
     if (!options.video.isEmpty() && !media::videoFormatFor(options.video.toStdString()))
         return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'").arg(options.video);
     if (options.from >= 0 && options.to >= 0 && options.from > options.to)
@@ -143,12 +143,24 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
          QStringLiteral("Export up to tick B (%1 unless given).").arg(kLastTick),
          QStringLiteral("B"),
          takeTick("to", options.to)},
-        recordingOption(QStringLiteral("Sound the video with FILE in place of orvane.wav."), options.recording),
+        {{QStringLiteral("site")},
+         QStringLiteral("Write the web page, ready to upload, into folder DIR."),
+         QStringLiteral("DIR"),
+         takeName("site", options.site)},
+        recordingOption(QStringLiteral("Sound a video or site with FILE, not orvane.wav."), options.recording),
     };
 }
 
 QString checkFrameOptions(const FrameOptions &options)
 {
+    if (!options.site.isEmpty()) {
+        const FrameOptions unset;
+        if (options.tick != unset.tick || !options.out.isEmpty() || options.scale != unset.scale || options.window ||
+            options.calls || !options.video.isEmpty() || !options.frames.isEmpty() || options.surface ||
+            options.from != unset.from || options.to != unset.to)
+            return QStringLiteral("--site takes no option but --recording");
+        return {};
+    }
     const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
     if (options.scale != 1.0 && (exporting || options.calls || options.format != StillFormat::Png))
         return QStringLiteral("--scale sizes PNG stills only; vectors take any size as they are");
@@ -157,7 +169,7 @@ QString checkFrameOptions(const FrameOptions &options)
     if (options.surface || options.from >= 0 || options.to >= 0)
         return QStringLiteral("--surface, --from and --to go with --video or --frames");
     if (!options.recording.isEmpty())
-        return QStringLiteral("--recording goes with --video");
+        return QStringLiteral("--recording goes with --video or --site");
     if (options.tick < 0 && options.out.isEmpty() && !options.calls)
         return QStringLiteral("say what to make: --tick N with --out FILE for a still or with --calls for its "
                               "listing, or --video FILE or --frames DIR for an export");

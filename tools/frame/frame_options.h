@@ -26,7 +26,8 @@ struct FrameOptions {
     bool surface = false;
     int from = -1;
     int to = -1;
-    QString recording; // a video's sound; empty: the recording beside the program
+    QString recording; // a video's or a site's sound; empty: the recording beside the program
+    QString site;      // a copy of the web page to write into this folder
 };
 
 inline constexpr double kMaxScale = 8.0;

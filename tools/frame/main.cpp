@@ -11,6 +11,7 @@
 #include "surface/recording_surface.h"
 #include "tools/frame/frame_options.h"
 #include "tools/frame/png_file.h"
+#include "tools/frame/site_export.h"
 #include "tools/frame/vector_still.h"
 #include "tools/frame/video_export.h"
 
@@ -54,6 +55,11 @@ int main(int argc, char *argv[])
         return fail(
             QStringLiteral("cannot write '%1': %2").arg(options.out, QString::fromLocal8Bit(std::strerror(EISDIR))),
             orvane::kSystemStatus);
+
+    if (!options.site.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return orvane::writeSite(options.site, options.recording, orvane::programFolder());
+    }
 
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");

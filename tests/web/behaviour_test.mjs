@@ -1,0 +1,296 @@
+// The page as a person uses it: the clock, the buttons, the keys, links to a moment, the
+// sound after a gesture, the accessibility tree, and the console.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { compareCanvas, launch, open, ownLines, serve, site, stills, TICK_MS } from './support.mjs';
+
+let browser;
+let server;
+let expected;
+before(async () => {
+    browser = await launch();
+    expected = stills([0, 300], 1);
+    server = await serve({ '/': site, '/expected/': expected.folder });
+});
+after(async () => {
+    server.close();
+    expected.remove();
+    await browser.close();
+});
+
+const state = (page) => page.evaluate(() => ({
+    tick: window.orvane.tick(), paused: window.orvane.paused(), hash: location.hash,
+    audioPaused: window.orvane.sound.audio.paused, audioAt: window.orvane.sound.audio.currentTime,
+    soundText: document.getElementById('sound').textContent,
+    label: document.getElementById('Picture1').getAttribute('aria-label'),
+    mark: document.getElementById('paused').hidden ? null : document.getElementById('paused').textContent,
+    message: document.getElementById('message').hidden ? null : document.getElementById('message').textContent,
+}));
+const waitTick = (page, test) => page.waitForFunction(test, null, { timeout: 10000 });
+
+describe('the clock', () => {
+    it('ticks every 189 ms on its time base over 10 s', async () => {
+        const { page, console } = await open(browser, server.url);
+        const [from, start] = await page.evaluate(() => [window.orvane.tick(), performance.now()]);
+        await page.waitForTimeout(10000);
+        const [to, end] = await page.evaluate(() => [window.orvane.tick(), performance.now()]);
+        const due = (end - start) / TICK_MS;
+        assert.ok(to - from >= Math.floor(due) - 1 && to - from <= Math.ceil(due), `${to - from} ticks in ${due}`);
+        assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
+    });
+
+    it('goes on from the tick its time base says is due after its events came late', async () => {
+        const { page } = await open(browser, server.url);
+        // Timers held back 1.9 s, as a hidden tab's are, then the page shown again.
+        const [before, afterwards] = await page.evaluate(async () => {
+            await new Promise((done) => setTimeout(done, 50));
+            const tick = window.orvane.tick();
+            const until = performance.now() + 1890;
+            while (performance.now() < until);
+            document.dispatchEvent(new Event('visibilitychange'));
+            return [tick, window.orvane.tick()];
+        });
+        assert.ok(afterwards - before >= 10 && afterwards - before <= 11, `${before} -> ${afterwards}`);
+    });
+
+    it('wraps from 652 to 0 with tick 0 drawn as at load and the recording from its start', async () => {
+        const { page } = await open(browser, `${server.url}#tick=650&play`);
+        await page.mouse.click(900, 360); // a gesture: the sound comes in
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const look = () => {
+                if (window.orvane.tick() === 0) {
+                    done({ at: window.orvane.sound.audio.currentTime });
+                    return;
+                }
+                setTimeout(look, 5);
+            };
+            look();
+        }));
+        const result = await compareCanvas(page, `${server.url}expected/tick-0.png`);
+        assert.equal(result.differ, 0, JSON.stringify(result.first));
+        assert.ok(seen.at < 0.1, `recording at ${seen.at} s after the wrap`);
+    });
+});
+
+describe('the buttons', () => {
+    it('Reset starts again from tick 0 with the recording from its start', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        await page.click('#Command1');
+        const after = await state(page);
+        assert.ok(after.tick <= 1 && !after.paused, JSON.stringify(after));
+        assert.ok(!after.audioPaused && after.audioAt < 0.3, `recording at ${after.audioAt}`);
+        await waitTick(page, () => window.orvane.tick() >= 2);
+    });
+
+    for (const [button, file] of [['#Command2', 'Quelvaria.pdf'], ['#Command3', 'Quelvarish.pdf']]) {
+        it(`${button} stops the clock and the sound and opens ${file} in a new tab`, async () => {
+            const { page, context } = await open(browser, server.url);
+            const opened = context.waitForEvent('page');
+            await page.click(button);
+            const tab = await opened;
+            assert.equal(tab.url(), `${server.url}${file}`);
+            const stoppedAt = await state(page);
+            await page.waitForTimeout(500);
+            const later = await state(page);
+            assert.equal(later.tick, stoppedAt.tick);
+            assert.ok(later.audioPaused);
+            // Only Reset leaves it: the moving keys do nothing, the play key acts as Reset.
+            await page.bringToFront();
+            await page.keyboard.press('ArrowRight');
+            assert.equal((await state(page)).tick, stoppedAt.tick);
+            await page.keyboard.press('k');
+            await waitTick(page, () => window.orvane.tick() >= 1 && window.orvane.tick() < 5);
+        });
+    }
+
+    it('Exit ends the presentation and says how to start again', async () => {
+        const { page } = await open(browser, server.url);
+        await page.click('#Command4');
+        const ended = await state(page);
+        await page.waitForTimeout(400);
+        assert.equal((await state(page)).tick, ended.tick);
+        assert.ok(ended.audioPaused);
+        assert.match(ended.message, /ended/);
+        assert.match(ended.message, /Reload/);
+    });
+});
+
+describe('the keys', () => {
+    // From a paused tick, each key and where it leaves the presentation.
+    const MOVES = [
+        { from: 100, keys: ['ArrowRight'], tick: 101 },
+        { from: 100, keys: ['ArrowLeft'], tick: 99 },
+        { from: 0, keys: ['ArrowLeft'], tick: 0 },
+        { from: 652, keys: ['ArrowRight'], tick: 652 },
+        { from: 100, keys: ['PageUp'], tick: 32 },
+        { from: 112, keys: ['PageUp'], tick: 32 },
+        { from: 32, keys: ['PageUp'], tick: 0 },
+        { from: 100, keys: ['PageDown'], tick: 112 },
+        { from: 526, keys: ['PageDown'], tick: 652 },
+        { from: 300, keys: ['PageDown', 'PageDown'], tick: 418 },
+        { from: 300, keys: ['Home'], tick: 0 },
+        { from: 300, keys: ['End'], tick: 652 },
+    ];
+    for (const { from, keys, tick } of MOVES) {
+        it(`${keys.join(', ')} from ${from} goes to ${tick}, still paused`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=${from}`);
+            for (const key of keys) await page.keyboard.press(key);
+            const after = await state(page);
+            assert.equal(after.tick, tick);
+            assert.ok(after.paused);
+            assert.equal(after.hash, `#tick=${tick}`);
+            assert.equal(after.mark, `paused at tick ${tick}`);
+        });
+    }
+
+    for (const key of [' ', 'k', 'K', 'MediaPlayPause']) {
+        it(`${JSON.stringify(key)} pauses and resumes`, async () => {
+            const { page } = await open(browser, server.url);
+            await page.keyboard.press(key === ' ' ? 'Space' : key);
+            const paused = await state(page);
+            assert.ok(paused.paused, 'paused');
+            await page.waitForTimeout(400);
+            assert.equal((await state(page)).tick, paused.tick);
+            await page.keyboard.press(key === ' ' ? 'Space' : key);
+            assert.ok(!(await state(page)).paused);
+            await waitTick(page, (n) => window.orvane.tick() > n + 1, paused.tick);
+        });
+    }
+
+    it('an arrow while playing plays on from the new tick, with the recording there', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        await page.keyboard.press('End');
+        const after = await state(page);
+        assert.ok(!after.paused && after.tick >= 652 - 1);
+        assert.ok(Math.abs(after.audioAt - 652 * 0.189) < 0.3 || after.tick === 0, `recording at ${after.audioAt}`);
+    });
+
+    it('Enter resets and Escape exits, unless a button has the focus', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.keyboard.press('Enter');
+        const reset = await state(page);
+        assert.ok(reset.tick <= 1 && !reset.paused, JSON.stringify(reset));
+        await page.focus('#Command2');
+        const opened = page.context().waitForEvent('page');
+        await page.keyboard.press('Enter');
+        await opened;
+        await page.bringToFront();
+        await page.keyboard.press('Escape');
+        assert.match((await state(page)).message, /ended/);
+    });
+
+    it('Tab walks the surface, the buttons in their order and the sound control last', async () => {
+        const { page } = await open(browser, server.url);
+        const order = [await page.evaluate(() => document.activeElement.id)];
+        for (let i = 0; i < 5; ++i) {
+            await page.keyboard.press('Tab');
+            order.push(await page.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(order, ['Picture1', 'Command1', 'Command2', 'Command4', 'Command3', 'sound']);
+        // The focus ring shows.
+        const ring = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+        assert.equal(ring, 'solid');
+    });
+});
+
+describe('links to a moment', () => {
+    it('#tick=N opens paused at N, showing what the desktop shows there', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.waitForTimeout(400);
+        const at = await state(page);
+        assert.deepEqual([at.tick, at.paused, at.hash], [300, true, '#tick=300']);
+        const result = await compareCanvas(page, `${server.url}expected/tick-300.png`);
+        assert.equal(result.differ, 0, JSON.stringify(result.first));
+    });
+
+    it('#tick=N&play plays from N', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        await waitTick(page, () => window.orvane.tick() > 301);
+        const at = await state(page);
+        assert.ok(!at.paused && at.tick < 320);
+        assert.equal(at.hash, '');
+    });
+
+    for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=12&stop']) {
+        it(`${fragment} opens at tick 0 with one console line`, async () => {
+            const { page, console } = await open(browser, `${server.url}${fragment}`);
+            const at = await state(page);
+            assert.ok(at.tick <= 1 && !at.paused);
+            assert.equal(ownLines(console, ['warning', 'error', 'pageerror']).length, 1);
+        });
+    }
+});
+
+describe('sound', () => {
+    it('starts silent, and the first gesture brings the recording in at the tick reached', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const before = await state(page);
+        assert.ok(before.audioPaused);
+        assert.equal(before.soundText, 'Sound off');
+        await page.mouse.click(900, 360);
+        const after = await state(page);
+        assert.ok(!after.audioPaused);
+        assert.equal(after.soundText, 'Sound on');
+        assert.ok(Math.abs(after.audioAt - after.tick * 0.189) < 0.2, `${after.audioAt} s at tick ${after.tick}`);
+    });
+
+    it('a first click on the sound control turns it on; M then turns it off, keeping the place', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await page.click('#sound');
+        assert.equal((await state(page)).soundText, 'Sound on');
+        await page.keyboard.press('m');
+        const off = await state(page);
+        assert.ok(off.audioPaused && off.soundText === 'Sound off');
+        await page.waitForTimeout(400);
+        await page.keyboard.press('m');
+        const on = await state(page);
+        assert.ok(Math.abs(on.audioAt - on.tick * 0.189) < 0.2, `${on.audioAt} s at tick ${on.tick}`);
+    });
+
+    it('pausing pauses the recording, resuming goes on from the paused place', async () => {
+        const { page } = await open(browser, `${server.url}#tick=100&play`);
+        await page.mouse.click(900, 360);
+        await page.keyboard.press('k');
+        const paused = await state(page);
+        assert.ok(paused.audioPaused);
+        await page.keyboard.press('k');
+        const resumed = await state(page);
+        assert.ok(!resumed.audioPaused && Math.abs(resumed.audioAt - paused.tick * 0.189) < 0.1);
+    });
+
+    // What the server hands out for the recording, and what the sound control then says.
+    const BAD_RECORDINGS = [
+        { name: 'a missing recording', bytes: null, says: /orvane\.m4a is missing/ },
+        { name: 'an undecodable recording', bytes: Buffer.from('not a recording at all'), says: /cannot decode/ },
+    ];
+    for (const { name, bytes, says } of BAD_RECORDINGS) {
+        it(`${name} leaves a silent presentation and says why`, async () => {
+            const silent = await serve({ '/': site }, { replace: { '/orvane.m4a': bytes } });
+            try {
+                const { page, console } = await open(browser, silent.url);
+                await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
+                await page.mouse.click(900, 360);
+                await waitTick(page, () => window.orvane.tick() > 3);
+                const at = await state(page);
+                assert.ok(at.audioPaused);
+                assert.match(at.soundText, says);
+                assert.equal(ownLines(console, ['warning']).length, 1);
+                assert.deepEqual(ownLines(console), []);
+            } finally {
+                silent.close();
+            }
+        });
+    }
+});
+
+describe('for screen readers', () => {
+    it('names the buttons, the pictures, the sound control and the surface by its tick', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.waitForTimeout(1100);
+        const tree = await page.locator('#Principal').ariaSnapshot();
+        for (const line of ['button "Reiniciar Reset"', 'button "Ayuda en español"', 'button "Help in English"',
+            'button "Salir Exit"', 'button "Sound off"', 'img "Cover picture of Velunara"',
+            'img "tempo model, paused at tick 300"'])
+            assert.ok(tree.includes(line), `${line} in\n${tree}`);
+    });
+});

@@ -1,0 +1,64 @@
+// The page from its folder opened as a file, and what it does with files that are missing
+// or damaged, or a browser without WebAssembly.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { compareCanvas, launch, open, ownLines, serve, site, stills } from './support.mjs';
+
+let browser;
+before(async () => {
+    browser = await launch();
+});
+after(() => browser.close());
+
+describe('the page opened as a file', () => {
+    it('presents the same thing', async () => {
+        const expected = stills([300], 1);
+        const server = await serve({ '/expected/': expected.folder });
+        try {
+            const { page, console } = await open(browser, `file://${join(site, 'index.html')}#tick=300`);
+            assert.equal(await page.evaluate(() => document.getElementById('Principal').dataset.ready), 'true');
+            assert.equal(await page.evaluate(() => window.orvane.tick()), 300);
+            const result = await compareCanvas(page, `${server.url}expected/tick-300.png`);
+            assert.equal(result.differ, 0, JSON.stringify(result.first));
+            await page.keyboard.press('k');
+            await page.waitForFunction(() => window.orvane.tick() > 301);
+            assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
+        } finally {
+            server.close();
+            expected.remove();
+        }
+    });
+});
+
+describe('a page that cannot start', () => {
+    // What the server hands out in place of the WebAssembly, or what the browser lacks.
+    const CASES = [
+        { name: 'a missing WebAssembly file', replace: { '/orvane-core.wasm': null }, says: /missing or damaged/ },
+        { name: 'a corrupt WebAssembly file', replace: { '/orvane-core.wasm': Buffer.from('\0asm garbage, not code') },
+            says: /missing or damaged/ },
+        { name: 'a missing loader', replace: { '/orvane-core.js': null }, says: /loader.*missing/ },
+        { name: 'a browser without WebAssembly', init: () => { delete window.WebAssembly; }, says: /does not run WebAssembly/ },
+    ];
+    for (const { name, replace, init, says } of CASES) {
+        it(`says so in the page for ${name}`, async () => {
+            const server = await serve({ '/': site }, { replace });
+            try {
+                const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+                if (init) await context.addInitScript(init);
+                const page = await context.newPage();
+                const lines = [];
+                page.on('pageerror', (error) => lines.push(error.message));
+                await page.goto(server.url);
+                await page.waitForFunction(() => document.getElementById('Principal').dataset.ready);
+                assert.equal(await page.evaluate(() => document.getElementById('Principal').dataset.ready), 'failed');
+                const message = page.locator('#message');
+                assert.ok(await message.isVisible());
+                assert.match(await message.textContent(), says);
+                assert.deepEqual(lines, []);
+            } finally {
+                server.close();
+            }
+        });
+    }
+});
