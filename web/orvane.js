@@ -21,8 +21,10 @@
     // The picture box's interior, inside its 2-pixel border.
     const BORDER = 2;
     const ANNOUNCE_MS = 1000;
-    // A caption's line, in window pixels (orvane.css).
+    // A caption's line and the height of its letters above the baseline, in window pixels,
+    // for the 11-pixel font (orvane.css).
     const LINE_HEIGHT = 13;
+    const ASCENT = 10;
     // The sound control, in the free background under the buttons: it covers no control.
     const SOUND_RECT = { left: 9, top: 224, width: 71, height: 64 };
     // The mark of a paused presentation, in the free background at the top right.
@@ -137,11 +139,13 @@
             element.style[side] = `calc(${rect[side]}px * var(--scale))`;
     }
 
-    // A caption shows the whole lines its height holds, and nothing of the next.
+    // A caption shows each line whose letters fit in its height, as the desktop's do; only
+    // the last one's descenders may be cut off.
     function captionText(text, height) {
         const span = document.createElement('span');
         span.textContent = text;
-        span.style.maxHeight = `calc(${Math.max(1, Math.floor(height / LINE_HEIGHT)) * LINE_HEIGHT}px * var(--scale))`;
+        const lines = Math.max(1, Math.floor((height - ASCENT) / LINE_HEIGHT) + 1);
+        span.style.maxHeight = `calc(${lines * LINE_HEIGHT}px * var(--scale))`;
         return span;
     }
 
@@ -635,23 +639,20 @@
         requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         page.dataset.ready = 'true';
 
-        // The core's work for each tick of a cycle from tick 0, in milliseconds, as the clock
-        // has it done: the event, a clear at the wrap, the drawing and what changed. For the
-        // figures (bench/web.sh); the page is left at tick 0 again.
+        // The core's work over a cycle from tick 0, in milliseconds, as the clock has it
+        // done: each tick's event, a clear at the wrap, the drawing and what changed. A whole
+        // cycle at once, as the browser's clock is coarse. For the figures (bench/web.sh);
+        // the page is left at tick 0 again.
         function measureCycle() {
-            const times = [];
+            const start = performance.now();
             for (let i = 0; i <= core.lastTick; ++i) {
-                const start = performance.now();
-                const step = core.timer();
-                if (step.clear) core.clear();
+                if (core.timer().clear) core.clear();
                 core.draw();
                 core.written();
-                times.push(performance.now() - start);
             }
+            const spent = performance.now() - start;
             goTo(0);
-            times.sort((a, b) => a - b);
-            return { median: times[times.length >> 1], mean: times.reduce((a, b) => a + b) / times.length,
-                longest: times[times.length - 1] };
+            return spent;
         }
 
         // What the tests and the figures read.

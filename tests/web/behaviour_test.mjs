@@ -26,7 +26,10 @@ const state = (page) => page.evaluate(() => ({
     mark: document.getElementById('paused').hidden ? null : document.getElementById('paused').textContent,
     message: document.getElementById('message').hidden ? null : document.getElementById('message').textContent,
 }));
-const waitTick = (page, test) => page.waitForFunction(test, null, { timeout: 10000 });
+const waitTick = (page, test, arg) => page.waitForFunction(test, arg, { timeout: 10000 });
+// The recording is fetched and its length known: from now a gesture starts it at once.
+const recordingReady = (page) =>
+    page.waitForFunction(() => window.orvane.sound.audio.readyState >= HTMLMediaElement.HAVE_METADATA);
 
 describe('the clock', () => {
     it('ticks every 189 ms on its time base over 10 s', async () => {
@@ -55,6 +58,7 @@ describe('the clock', () => {
 
     it('wraps from 652 to 0 with tick 0 drawn as at load and the recording from its start', async () => {
         const { page } = await open(browser, `${server.url}#tick=650&play`);
+        await recordingReady(page);
         await page.mouse.click(900, 360); // a gesture: the sound comes in
         const seen = await page.evaluate(() => new Promise((done) => {
             const look = () => {
@@ -75,6 +79,7 @@ describe('the clock', () => {
 describe('the buttons', () => {
     it('Reset starts again from tick 0 with the recording from its start', async () => {
         const { page } = await open(browser, `${server.url}#tick=300&play`);
+        await recordingReady(page);
         await page.click('#Command1');
         const after = await state(page);
         assert.ok(after.tick <= 1 && !after.paused, JSON.stringify(after));
@@ -224,6 +229,7 @@ describe('links to a moment', () => {
 describe('sound', () => {
     it('starts silent, and the first gesture brings the recording in at the tick reached', async () => {
         const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
         const before = await state(page);
         assert.ok(before.audioPaused);
         assert.equal(before.soundText, 'Sound off');
@@ -236,6 +242,7 @@ describe('sound', () => {
 
     it('a first click on the sound control turns it on; M then turns it off, keeping the place', async () => {
         const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
         await page.click('#sound');
         assert.equal((await state(page)).soundText, 'Sound on');
         await page.keyboard.press('m');
@@ -249,6 +256,7 @@ describe('sound', () => {
 
     it('pausing pauses the recording, resuming goes on from the paused place', async () => {
         const { page } = await open(browser, `${server.url}#tick=100&play`);
+        await recordingReady(page);
         await page.mouse.click(900, 360);
         await page.keyboard.press('k');
         const paused = await state(page);
