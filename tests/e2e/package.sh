@@ -29,7 +29,7 @@ done
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
 program="usr/lib/$multiarch/orvane"
-allowed="^(usr/bin/orvane|usr/bin/orvane-frame|$program/[^/]+|usr/share/orvane/[^/]+|usr/share/doc/orvane/(copyright|changelog\.gz)|usr/share/man/man1/orvane(-frame)?\.1\.gz|usr/share/applications/org\.example\.orvane\.desktop|usr/share/metainfo/org\.example\.orvane\.metainfo\.xml|usr/share/icons/hicolor/(([0-9]+x[0-9]+)/apps/orvane\.png|scalable/apps/orvane\.svg)|usr/share/lintian/overrides/orvane)$"
+allowed="^(usr/bin/orvane|usr/bin/orvane-frame|$program/[^/]+|usr/share/orvane/[^/]+|usr/share/orvane/web/[^/]+|usr/share/doc/orvane/(copyright|changelog\.gz)|usr/share/man/man1/orvane(-frame)?\.1\.gz|usr/share/applications/org\.example\.orvane\.desktop|usr/share/metainfo/org\.example\.orvane\.metainfo\.xml|usr/share/icons/hicolor/(([0-9]+x[0-9]+)/apps/orvane\.png|scalable/apps/orvane\.svg)|usr/share/lintian/overrides/orvane)$"
 stray=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | grep -Ev "$allowed" || true)
 [ -z "$stray" ] || failures+=("files outside their places: $stray")
 for path in usr/bin/orvane usr/bin/orvane-frame "$program/orvane" "$program/orvane-frame" \
@@ -92,6 +92,15 @@ convert "$WORK/window.png" -crop 217x217+768+40 +repage "$WORK/cover.png"
 convert "$root/usr/share/orvane/portada.jpg" -resize '217x217!' "$WORK/expected.png"
 error=$({ compare -metric RMSE "$WORK/cover.png" "$WORK/expected.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
 awk -v e="$error" 'BEGIN{exit !(e < 0.05)}' || failures+=("the unpacked program shows no cover picture (RMSE $error)")
+
+# The web page is there whole, and the unpacked frame tool writes it out again, the same.
+for file in index.html orvane.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
+    [ -f "$root/usr/share/orvane/web/$file" ] || failures+=("no usr/share/orvane/web/$file")
+done
+"$root/usr/bin/orvane-frame" --site "$WORK/site" 2>"$WORK/site.err" ||
+    failures+=("the unpacked orvane-frame --site failed: $(cat "$WORK/site.err")")
+diff -r "$root/usr/share/orvane/web" "$WORK/site" >/dev/null 2>&1 ||
+    failures+=("orvane-frame --site wrote another site than the package's")
 
 # Without a display the launcher says so in one line.
 status=0
