@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The web page's figures beside the desktop program's, in one run: what the page loads, its
+# navigation to tick 0, the WebAssembly's work per tick, and the CPU of headless Chromium
+# over a whole cycle against the desktop program's (under Xvfb, sound into a null sink) over
+# the same cycle, the two running at the same time.
+#
+#   bench/web.sh [BUILD]     the desktop build (default: build); the site is build-web/site
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+ORVANE_BUILD=$(cd "${1:-build}" && pwd)
+export ORVANE_BUILD
+source "$here/../tests/e2e/lib.sh"
+require node
+[ -f "$here/../build-web/site/index.html" ] || fail "no site: script/web --build makes it"
+
+start_pulse
+start_xvfb
+"$ORVANE_BUILD/orvane" >"$WORK/program.log" 2>&1 &
+program=$!
+track "$program"
+wait_until 30 quiet window_id || fail "the desktop program showed no window"
+ORVANE_DESKTOP_PID=$program node "$here/web_figures.mjs"
+kill "$program"
