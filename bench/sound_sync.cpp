@@ -41,13 +41,16 @@ public:
         Clock::time_point askedAt;
     };
 
-    void play(const QString &path) override
+    void play(const QString &path, int fromMs, bool held) override
     {
-        sound_.play(path);
+        sound_.play(path, fromMs, held);
         ++requests_;
         if (QFileInfo(path).fileName() == QLatin1String(orvane::kRecordingWav + 1))
             starts.push_back({requests_, Clock::now()});
     }
+    void pause() override { sound_.pause(); }
+    void resume() override { sound_.resume(); }
+    void setMuted(bool muted) override { sound_.setMuted(muted); }
     orvane::media::PlaybackPosition position() const { return sound_.player().position(); }
 
     std::vector<Start> starts;

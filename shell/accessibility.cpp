@@ -78,10 +78,17 @@ TickAnnouncer::TickAnnouncer(QWidget *surface) : surface_(surface)
     connect(&pending_, &QTimer::timeout, this, &TickAnnouncer::publish);
 }
 
-void TickAnnouncer::show(int tick)
+void TickAnnouncer::show(int tick, bool paused)
 {
+    // A person stepping through a still waits for each answer, and pausing or playing is
+    // said at once.
+    const bool now = paused || paused != paused_;
     tick_ = tick;
-    if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds)
+    paused_ = paused;
+    if (now) {
+        pending_.stop();
+        publish();
+    } else if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds)
         publish();
     else if (!pending_.isActive())
         pending_.start(kAnnounceMilliseconds - static_cast<int>(sincePublished_.elapsed()));
@@ -89,7 +96,8 @@ void TickAnnouncer::show(int tick)
 
 void TickAnnouncer::publish()
 {
-    surface_->setAccessibleName(QStringLiteral("tempo model, tick %1 of %2").arg(tick_).arg(kLastTick));
+    surface_->setAccessibleName(paused_ ? QStringLiteral("paused at tick %1").arg(tick_)
+                                        : QStringLiteral("tempo model, tick %1 of %2").arg(tick_).arg(kLastTick));
     sincePublished_.restart();
 }
 

@@ -15,17 +15,18 @@ void describeForScreenReaders(QWidget *control);
 
 // The surface's name follows the clock, "tempo model, tick N of 652", changing at most once
 // a second so that a screen reader is not flooded; a tick shown sooner is named when the
-// second is up.
+// second is up. Paused, it says so at once: "paused at tick N".
 class TickAnnouncer : public QObject {
 public:
     explicit TickAnnouncer(QWidget *surface);
-    void show(int tick);
+    void show(int tick, bool paused);
 
 private:
     void publish();
 
     QWidget *surface_;
     int tick_ = 0;
+    bool paused_ = false;
     QElapsedTimer sincePublished_;
     QTimer pending_;
 };

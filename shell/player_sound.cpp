@@ -13,9 +13,15 @@ PlayerSound::PlayerSound()
 {
 }
 
-void PlayerSound::play(const QString &path)
+// The player opens each file from its start and holds nothing yet: a move plays the
+// recording from its start, and pausing and muting leave the sound as it is.
+void PlayerSound::play(const QString &path, int, bool)
 {
     player_.play(QFile::encodeName(path).toStdString());
 }
+
+void PlayerSound::pause() {}
+void PlayerSound::resume() {}
+void PlayerSound::setMuted(bool) {}
 
 } // namespace orvane

@@ -5,12 +5,15 @@
 
 namespace orvane {
 
-// Sound through the media layer's player, on its own thread: play() only posts the request.
-// A file that plays as silence is named on stderr with the reason.
+// Sound through the media layer's player, on its own thread: every call only posts the
+// request. A file that plays as silence is named on stderr with the reason.
 class PlayerSound : public SoundService {
 public:
     PlayerSound();
-    void play(const QString &path) override;
+    void play(const QString &path, int fromMs, bool held) override;
+    void pause() override;
+    void resume() override;
+    void setMuted(bool muted) override;
     const media::AudioPlayer &player() const { return player_; }
 
 private:

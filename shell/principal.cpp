@@ -7,6 +7,7 @@
 #include "shell/layout.h"
 #include "shell/program_folder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,6 +61,45 @@ QImage readPicture(const QString &path)
     return reader.read();
 }
 
+// The keys the presentation takes, by Qt's key codes; the media keys all pause or resume.
+struct KeyCode {
+    int code;
+    Key key;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {Qt::Key_Space, Key::Space},
+    {Qt::Key_K, Key::K},
+    {Qt::Key_MediaTogglePlayPause, Key::MediaPlayPause},
+    {Qt::Key_MediaPlay, Key::MediaPlayPause},
+    {Qt::Key_MediaPause, Key::MediaPlayPause},
+    {Qt::Key_Left, Key::Left},
+    {Qt::Key_Right, Key::Right},
+    {Qt::Key_PageUp, Key::PageUp},
+    {Qt::Key_PageDown, Key::PageDown},
+    {Qt::Key_Home, Key::Home},
+    {Qt::Key_End, Key::End},
+    {Qt::Key_M, Key::M},
+};
+
+std::optional<Key> keyFor(const QKeyEvent &event)
+{
+    // With Ctrl, Alt or Meta held a key means something else; the keypad's keys count.
+    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return std::nullopt;
+    for (const KeyCode &entry : kKeyCodes) {
+        if (entry.code == event.key())
+            return entry.key;
+    }
+    return std::nullopt;
+}
+
+// The pause mark's free background: right of the notice's end, left of the frame round the
+// cover picture, on the notice's line (twips).
+constexpr TwipsRect kPauseMarkTwips{11640, 120, 3240, 255};
+// The two bars of the mark, in pixels.
+constexpr int kPauseBarWidth = 3;
+constexpr int kPauseBarGap = 3;
+
 void defaultFatal(const QString &handler, const RuntimeError &error)
 {
     QMessageBox::critical(nullptr, QStringLiteral("orvane"),
@@ -91,6 +131,8 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     Q_ASSERT(services_.sound && services_.automation);
     if (!services_.fatal)
         services_.fatal = defaultFatal;
+    // Keys reach the window first, whichever control has the focus.
+    installEventFilter(this);
     if (!services_.notice)
         services_.notice = defaultNotice;
     if (!services_.end)
@@ -190,6 +232,7 @@ void Principal::buildControls()
             continue;
         }
         widget->setObjectName(name);
+        widget->installEventFilter(this);
         describeForScreenReaders(widget);
         widget->setGeometry(pixelRect(std::get<TwipsRect>(row.shape)));
         if (row.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
@@ -225,50 +268,97 @@ template <typename Step> void Principal::guarded(const char *handler, Step &&ste
 
 void Principal::apply(const Step &step)
 {
-    if (step.clock == ClockChange::Stop)
-        Timer1.stop();
+    if (step.clock == ClockChange::Stop || step.clock == ClockChange::Hold)
+        changeClock(step.clock);
     if (step.clear)
         tee_.clear();
-    play(step.sound);
+    play(step);
     if (step.look)
         showLook(*step.look);
     presentation_.draw(step.draw);
     if (step.clear || step.draw != Drawing::None)
         Picture1->present();
-    if (step.draw != Drawing::None)
-        tickName_.show(presentation_.tick());
-    if (step.clock == ClockChange::Start)
-        Timer1.start();
+    const Presentation::State state = presentation_.state();
+    const bool paused = state == Presentation::State::Paused;
+    const bool pauseChanged = paused != (shownState_ == Presentation::State::Paused);
+    if (step.draw != Drawing::None || pauseChanged)
+        tickName_.show(presentation_.tick(), paused);
+    if (paused || pauseChanged)
+        update(pauseMarkRect());
+    if (step.clock == ClockChange::Start || step.clock == ClockChange::Continue)
+        changeClock(step.clock);
     if (step.end) {
         ended_ = true;
         Timer1.stop();
         services_.end(EXIT_SUCCESS);
     }
+    if (state != shownState_) {
+        shownState_ = state;
+        emit stateChanged();
+    }
+    if (step.clear)
+        emit moved();
 }
 
-void Principal::play(SoundCue cue)
+void Principal::changeClock(ClockChange change)
 {
+    switch (change) {
+    case ClockChange::None:
+        break;
+    case ClockChange::Stop:
+        Timer1.stop();
+        break;
+    case ClockChange::Hold:
+        // The recording holds mid-tick: the tick's rest is due after it resumes.
+        heldRemainder_ = std::clamp(period_ - static_cast<int>(sinceTick_.elapsed()), 1, kTickMilliseconds);
+        Timer1.stop();
+        break;
+    case ClockChange::Start:
+        Timer1.start(kTickMilliseconds);
+        period_ = kTickMilliseconds;
+        sinceTick_.start();
+        break;
+    case ClockChange::Continue:
+        // Then whole periods again, from the first timer event on.
+        Timer1.start(heldRemainder_);
+        period_ = heldRemainder_;
+        sinceTick_.start();
+        break;
+    }
+}
+
+void Principal::play(const Step &step)
+{
+    SoundService &sound = *services_.sound;
     const QString silencer = programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav));
-    switch (cue) {
+    switch (step.sound) {
     case SoundCue::None:
         break;
     case SoundCue::Recording:
-        services_.sound->play(services_.recording);
+        sound.play(services_.recording, 0, false);
         break;
     case SoundCue::Silence:
-        services_.sound->play(silencer);
+        sound.play(silencer, 0, false);
         break;
     case SoundCue::SilenceThenRecording:
-        services_.sound->play(silencer);
-        services_.sound->play(services_.recording);
+        sound.play(silencer, 0, false);
+        sound.play(services_.recording, 0, false);
         break;
     case SoundCue::Pause:
+        sound.pause();
+        break;
     case SoundCue::Resume:
+        sound.resume();
+        break;
     case SoundCue::RecordingFrom:
+        sound.play(services_.recording, step.soundFromMs, false);
+        break;
     case SoundCue::PausedAt:
-        // The answers to keys and media controls, which this window does not take yet.
+        sound.play(services_.recording, step.soundFromMs, true);
         break;
     }
+    if (step.muted)
+        sound.setMuted(*step.muted);
 }
 
 void Principal::showLook(const WindowLook &look)
@@ -288,12 +378,17 @@ void Principal::showLook(const WindowLook &look)
 
 void Principal::Form_Load()
 {
-    guarded("Form_Load", [this] { apply(presentation_.load()); });
+    guarded("Form_Load", [this] { apply(presentation_.load(services_.start)); });
 }
 
 void Principal::Timer1_Timer()
 {
     guarded("Timer1_Timer", [this] {
+        sinceTick_.start();
+        period_ = kTickMilliseconds;
+        // The first event after a resume came after what was left of a period.
+        if (Timer1.isActive() && Timer1.interval() != kTickMilliseconds)
+            Timer1.setInterval(kTickMilliseconds);
         apply(presentation_.timer());
         // Last, so whatever it dispatches acts as if it came after this tick.
         QCoreApplication::processEvents();
@@ -357,6 +452,23 @@ void Principal::Command4_Click()
     guarded("Command4_Click", [this] { close(); });
 }
 
+void Principal::run(Command command)
+{
+    guarded("Form_KeyDown", [this, command] { apply(presentation_.command(command)); });
+}
+
+void Principal::moveTo(int tick)
+{
+    guarded("Form_KeyDown", [this, tick] {
+        apply(presentation_.moveTo(static_cast<std::int16_t>(std::clamp<int>(tick, 0, kLastTick))));
+    });
+}
+
+void Principal::stop()
+{
+    guarded("Form_KeyDown", [this] { apply(presentation_.document()); });
+}
+
 void Principal::Form_Unload()
 {
     guarded("Form_Unload", [this] { apply(presentation_.unload()); });
@@ -381,6 +493,30 @@ void Principal::paintEvent(QPaintEvent *event)
     }
     if (const QWidget *focused = focusWidget(); focused && focused != this && focused->hasFocus())
         painter.fillRect(focusRing(focused), palette().color(QPalette::Highlight));
+    if (presentation_.state() == Presentation::State::Paused)
+        paintPauseMark(painter);
+}
+
+QRect Principal::pauseMarkRect() const
+{
+    return pixelRect(kPauseMarkTwips);
+}
+
+void Principal::paintPauseMark(QPainter &painter) const
+{
+    // Two bars and the tick's number, right-aligned, in the notice's white.
+    const QRect room = pauseMarkRect();
+    const QColor white = windowsColour(layout::kWhite, palette());
+    painter.setFont(windowFont(true));
+    painter.setPen(white);
+    const QString number = QString::number(presentation_.tick());
+    const int textWidth = painter.fontMetrics().horizontalAdvance(number);
+    painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter, number);
+    const int barsRight = room.right() - textWidth - kPauseBarGap * 2;
+    const int barHeight = painter.fontMetrics().capHeight();
+    const int top = room.center().y() - barHeight / 2;
+    for (const int left : {barsRight - 2 * kPauseBarWidth - kPauseBarGap, barsRight - kPauseBarWidth})
+        painter.fillRect(QRect(left, top, kPauseBarWidth, barHeight), white);
 }
 
 QRect Principal::focusRing(const QWidget *control) const
@@ -388,6 +524,19 @@ QRect Principal::focusRing(const QWidget *control) const
     // Just outside the control, in the gap the layout leaves around it; the control paints
     // over the inside.
     return control->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+}
+
+bool Principal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const std::optional<Key> key = keyFor(*static_cast<QKeyEvent *>(event));
+    // Space on a focused button presses it.
+    if (!key || (*key == Key::Space && qobject_cast<QAbstractButton *>(watched)))
+        return QWidget::eventFilter(watched, event);
+    if (const std::optional<Command> command = commandFor(*key))
+        run(*command);
+    return true;
 }
 
 void Principal::keyPressEvent(QKeyEvent *event)

@@ -10,10 +10,15 @@
 #include "shell/sound_service.h"
 #include "surface/recording_surface.h"
 
+#include "model/cycle.h"
+
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+class QPainter;
 
 #include <functional>
 #include <utility>
@@ -39,6 +44,8 @@ struct PrincipalServices {
     // The recording that goes with the presentation: the one the command line names, or
     // orvane.wav in the program folder.
     QString recording = {};
+    // Where the presentation starts at load: tick 0 playing, unless the command line says.
+    StartAt start = {};
 };
 
 // The one window: 25 controls built from the layout table, the clock and the commands.
@@ -57,6 +64,12 @@ public:
     void Command3_Click();
     void Command4_Click();
     void Form_Unload();
+    // A key or a media control, behind the same boundary.
+    void run(Command command);
+    // A move to any tick, as the media controls' seek asks.
+    void moveTo(int tick);
+    // Stopped as a document command stops it, without a document: the media controls' Stop.
+    void stop();
 
     // An external viewer that failed after it was started reports here.
     void reportViewerFailure(const QString &document, const QString &reason);
@@ -73,18 +86,28 @@ public:
 signals:
     // The background took the colour of a new tick.
     void backgroundChanged();
+    // The presentation paused, played, stopped or ended: what the desktop is told.
+    void stateChanged();
+    // The tick jumped, by a key, a media control or Reset, rather than by the clock.
+    void moved();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The keys act whichever control has the focus, before it sees them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     template <typename Step> void guarded(const char *handler, Step &&step);
     void buildControls();
     // Applies what the presentation answered to an event, in the order it gives.
     void apply(const Step &step);
-    void play(SoundCue cue);
+    void play(const Step &step);
+    void changeClock(ClockChange change);
+    // Where the pause mark stands: the free background at the top right, beside the notice.
+    QRect pauseMarkRect() const;
+    void paintPauseMark(QPainter &painter) const;
     void showLook(const WindowLook &look);
     void openDocument(const QString &fileName);
     QRect focusRing(const QWidget *control) const;
@@ -102,6 +125,13 @@ private:
     // The scrolling credit captions, each with the copy it is of a credit line.
     std::vector<std::pair<Caption *, ControlRole>> credits_;
     QTimer Timer1;
+    // Since the clock last started or ticked; and what was left of the tick's period when it
+    // was held.
+    QElapsedTimer sinceTick_;
+    // The state the window last showed, which the core's answer may already have left.
+    Presentation::State shownState_ = Presentation::State::Unloaded;
+    int period_ = kTickMilliseconds;
+    int heldRemainder_ = kTickMilliseconds;
 
     TeeSurface tee_;
     Presentation presentation_;

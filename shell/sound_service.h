@@ -4,18 +4,27 @@
 
 namespace orvane {
 
-// Plays a recording asynchronously; a new call replaces a sound still playing. The call
+// Plays a recording asynchronously; a new call replaces a sound still playing. Every call
 // returns at once, and a file that is missing or cannot be played just leaves silence.
 class SoundService {
 public:
     virtual ~SoundService() = default;
-    virtual void play(const QString &path) = 0;
+    // `path` from `fromMs` on; when `held`, the sound waits there until resume().
+    virtual void play(const QString &path, int fromMs, bool held) = 0;
+    // Holds the sound where it is, then goes on from the same place.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Muted, the sound runs on in silence and is heard again from where it has got to.
+    virtual void setMuted(bool muted) = 0;
 };
 
 // For the frame tool: the presentation without its sound.
 class SilentSound : public SoundService {
 public:
-    void play(const QString &) override {}
+    void play(const QString &, int, bool) override {}
+    void pause() override {}
+    void resume() override {}
+    void setMuted(bool) override {}
 };
 
 } // namespace orvane

@@ -1,3 +1,4 @@
+#include "shell/layout.h"
 #include "support/recorders.h"
 
 #include <QApplication>
@@ -147,6 +148,154 @@ TEST_F(Keyboard, EnterAfterTabbingToAButtonPressesThatButton)
     ASSERT_EQ(focused(), QStringLiteral("Command2"));
     press(Qt::Key_Return);
     EXPECT_EQ(effects(), QStringList{QStringLiteral("open Quelvaria.pdf")});
+}
+
+using P = Presentation::State;
+
+struct CommandKeyCase {
+    const char *name;
+    const char *focus;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int tick; // from tick 5
+    P state;
+    const char *sound; // the last sound request, or nullptr for none
+};
+
+// Section starts 0, 32, 112, ...; a step or jump plays the recording on from its tick.
+const CommandKeyCase kCommandKeys[] = {
+    {"SpaceOnTheSurfacePauses", "Picture1", Qt::Key_Space, Qt::NoModifier, 5, P::Paused, "pause"},
+    {"KOnAButtonPauses", "Command2", Qt::Key_K, Qt::NoModifier, 5, P::Paused, "pause"},
+    {"MediaPlayPauses", "Picture1", Qt::Key_MediaPlay, Qt::NoModifier, 5, P::Paused, "pause"},
+    {"MediaTogglePauses", "Command1", Qt::Key_MediaTogglePlayPause, Qt::NoModifier, 5, P::Paused, "pause"},
+    {"RightSteps", "Picture1", Qt::Key_Right, Qt::NoModifier, 6, P::Running, "orvane.wav from 1134 ms"},
+    {"LeftOnAButtonSteps", "Command1", Qt::Key_Left, Qt::NoModifier, 4, P::Running, "orvane.wav from 756 ms"},
+    {"RightOnExitSteps", "Command4", Qt::Key_Right, Qt::NoModifier, 6, P::Running, "orvane.wav from 1134 ms"},
+    {"PageDownToTheNextSection", "Picture1", Qt::Key_PageDown, Qt::NoModifier, 32, P::Running,
+     "orvane.wav from 6048 ms"},
+    {"PageUpToThisSectionsStart", "Command3", Qt::Key_PageUp, Qt::NoModifier, 0, P::Running, "orvane.wav"},
+    {"EndToTheLastTick", "Picture1", Qt::Key_End, Qt::NoModifier, 652, P::Running, "orvane.wav from 123228 ms"},
+    {"KeypadHome", "Picture1", Qt::Key_Home, Qt::KeypadModifier, 0, P::Running, "orvane.wav"},
+    {"MMutes", "Picture1", Qt::Key_M, Qt::NoModifier, 5, P::Running, "mute on"},
+    {"ControlKIsNoKeyOfOurs", "Picture1", Qt::Key_K, Qt::ControlModifier, 5, P::Running, nullptr},
+    {"AltRightIsNoKeyOfOurs", "Picture1", Qt::Key_Right, Qt::AltModifier, 5, P::Running, nullptr},
+};
+
+class CommandKey : public Keyboard, public ::testing::WithParamInterface<CommandKeyCase> {};
+
+TEST_P(CommandKey, ActsOnThePresentationAndLeavesTheFocusWhereItIs)
+{
+    const CommandKeyCase &c = GetParam();
+    focus(c.focus);
+    const qsizetype soundsBefore = sound.names.size();
+    press(c.key, c.modifiers);
+    EXPECT_EQ(window->presentation().tick(), c.tick);
+    EXPECT_EQ(window->presentation().state(), c.state);
+    EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+    if (c.sound)
+        EXPECT_EQ(sound.names.value(sound.names.size() - 1), QString::fromLatin1(c.sound));
+    else
+        EXPECT_EQ(sound.names.size(), soundsBefore);
+    EXPECT_TRUE(automation.log.isEmpty()) << "no document opened";
+    EXPECT_TRUE(fatals.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysOfThePresentation, CommandKey, ::testing::ValuesIn(kCommandKeys),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The free background beside the notice, where the pause mark stands.
+int whitePixelsBesideTheNotice(QWidget &window)
+{
+    const QImage image = window.grab(pixelRect(TwipsRect{11640, 120, 3240, 255})).toImage();
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            white += image.pixel(x, y) == qRgb(255, 255, 255);
+    return white;
+}
+
+TEST_F(Keyboard, PausedTheMarkAndTheSurfacesNameSayTheTickAndPlayingTakesThemAway)
+{
+    EXPECT_EQ(whitePixelsBesideTheNotice(*window), 0);
+    press(Qt::Key_Space);
+    ASSERT_EQ(window->presentation().state(), P::Paused);
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_GT(whitePixelsBesideTheNotice(*window), 20);
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 5"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 6"));
+    EXPECT_EQ(sound.names.last(), QStringLiteral("orvane.wav from 1134 ms held"));
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(window->presentation().state(), P::Running);
+    EXPECT_EQ(sound.names.last(), QStringLiteral("resume"));
+    EXPECT_EQ(whitePixelsBesideTheNotice(*window), 0);
+    EXPECT_FALSE(window->picture().accessibleName().startsWith(QStringLiteral("paused")));
+    // No control took a new text.
+    for (const char *name : {"Command1", "Command2", "Command3", "Command4"})
+        EXPECT_FALSE(button(name)->text().contains(QStringLiteral("6"))) << name;
+}
+
+TEST_F(Keyboard, ResumedTheClockWaitsOnlyForWhatWasLeftOfTheTickThenWholeTicks)
+{
+    window->timer().start();
+    press(Qt::Key_Space);
+    EXPECT_FALSE(window->timer().isActive());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_GE(window->timer().interval(), 1);
+    EXPECT_LE(window->timer().interval(), 189);
+    ticks(1);
+    EXPECT_EQ(window->presentation().tick(), 6);
+    EXPECT_EQ(window->timer().interval(), 189);
+}
+
+TEST_F(Keyboard, StoppedByADocumentSpaceResetsAndTheArrowsDoNothing)
+{
+    focus("Command2");
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->presentation().state(), P::Stopped);
+    focus("Picture1");
+    press(Qt::Key_Right);
+    EXPECT_EQ(window->presentation().tick(), 5);
+    press(Qt::Key_Space);
+    EXPECT_EQ(window->presentation().state(), P::Running);
+    EXPECT_EQ(window->presentation().tick(), 0);
+    EXPECT_EQ(sound.names.mid(sound.names.size() - 2),
+              (QStringList{QStringLiteral("null.wav"), QStringLiteral("orvane.wav")}));
+}
+
+using StartOptions = WindowFixture;
+
+TEST_F(StartOptions, AStillAtATickIsTheCycleThereWithTheRecordingHeldAndTheClockWaiting)
+{
+    makeWindow(sound, automation, {300, true});
+    window->Form_Load();
+    EXPECT_EQ(window->presentation().tick(), 300);
+    EXPECT_EQ(window->presentation().state(), P::Paused);
+    EXPECT_FALSE(window->timer().isActive());
+    EXPECT_EQ(sound.names, QStringList{QStringLiteral("orvane.wav from 56700 ms held")});
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 300"));
+
+    // The same picture as a window that ran there from load.
+    RecordingSound otherSound;
+    RecordingAutomation otherAutomation;
+    const QImage still = drawing();
+    auto held = std::move(window);
+    makeWindow(otherSound, otherAutomation);
+    window->Form_Load();
+    ticks(300);
+    EXPECT_EQ(drawing(), still);
+    EXPECT_EQ(background(), held->backgroundColour().rgb());
+}
+
+TEST_F(StartOptions, AtATickPlayingTheRecordingPlaysFromThere)
+{
+    makeWindow(sound, automation, {112, false});
+    window->Form_Load();
+    EXPECT_EQ(window->presentation().state(), P::Running);
+    EXPECT_TRUE(window->timer().isActive());
+    EXPECT_EQ(sound.names, QStringList{QStringLiteral("orvane.wav from 21168 ms")});
 }
 
 } // namespace

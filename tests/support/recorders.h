@@ -25,14 +25,34 @@
 
 namespace orvane::testing {
 
-// Every sound started, by file name ("orvane.wav", "null.wav"), in order.
+// A sound request as a line: "orvane.wav", "orvane.wav from 56700 ms held", "pause",
+// "resume", "mute on", "mute off".
+inline QString soundRequest(const QString &path, int fromMs, bool held)
+{
+    QString line = QFileInfo(path).fileName();
+    if (fromMs != 0 || held)
+        line += QStringLiteral(" from %1 ms").arg(fromMs);
+    if (held)
+        line += QStringLiteral(" held");
+    return line;
+}
+
+inline QString muteRequest(bool muted)
+{
+    return muted ? QStringLiteral("mute on") : QStringLiteral("mute off");
+}
+
+// Every sound request, in order; `paths` holds the files of the plays alone.
 class RecordingSound : public SoundService {
 public:
-    void play(const QString &path) override
+    void play(const QString &path, int fromMs, bool held) override
     {
         paths << path;
-        names << QFileInfo(path).fileName();
+        names << soundRequest(path, fromMs, held);
     }
+    void pause() override { names << QStringLiteral("pause"); }
+    void resume() override { names << QStringLiteral("resume"); }
+    void setMuted(bool muted) override { names << muteRequest(muted); }
     QStringList paths;
     QStringList names;
 };
@@ -79,10 +99,13 @@ private:
 // stood when they happened: " [Contador 40, Timer1 on]".
 class StepLog : public SoundService, public Surface, public AutomationRegistry {
 public:
-    void play(const QString &path) override
+    void play(const QString &path, int fromMs, bool held) override
     {
-        steps() << stamped(QStringLiteral("play ") + QFileInfo(path).fileName());
+        steps() << stamped(QStringLiteral("play ") + soundRequest(path, fromMs, held));
     }
+    void pause() override { steps() << stamped(QStringLiteral("pause")); }
+    void resume() override { steps() << stamped(QStringLiteral("resume")); }
+    void setMuted(bool muted) override { steps() << stamped(muteRequest(muted)); }
     void clear() override { steps() << stamped(QStringLiteral("clear")); }
     void line(float x1, float, float, float, std::int32_t colour) override
     {
@@ -121,7 +144,7 @@ protected:
     }
 
     // A fresh window over these services.
-    void makeWindow(SoundService &player, AutomationRegistry &registry)
+    void makeWindow(SoundService &player, AutomationRegistry &registry, StartAt start = {})
     {
         window.reset();
         window = std::make_unique<Principal>(PrincipalServices{
@@ -136,6 +159,7 @@ protected:
             .notice = [this](const QString &text) { notices << text; },
             .end = [this](int status) { endStatuses << status; },
             .recording = recordingBeside(folder.path()),
+            .start = start,
         });
     }
 
