@@ -1,12 +1,16 @@
+#include "model/cycle.h"
 #include "shell/command_line.h"
 #include "shell/desktop_platform.h"
 #include "shell/desktop_viewer.h"
 #include "shell/full_screen_frame.h"
 #include "shell/layout.h"
+#include "shell/media_controls.h"
 #include "shell/player_sound.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
+#include "shell/running_instance.h"
 #include "shell/screen_fit.h"
+#include "shell/screen_saver_inhibit.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -24,6 +28,9 @@ namespace {
 struct ProgramOptions {
     QString recording; // empty: the recording beside the program
     orvane::ScreenMode screen = orvane::ScreenMode::AsMade;
+    orvane::StartAt start;
+    bool tickGiven = false;
+    bool newWindow = false;
 };
 
 // Takes --fit or --fullscreen, which exclude each other.
@@ -43,6 +50,32 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
     return {
         orvane::recordingOption(QStringLiteral("Play FILE in place of orvane.wav beside the program."),
                                 options.recording),
+        {{QStringLiteral("tick")},
+         QStringLiteral("Start at tick N, 0 to %1.").arg(orvane::kLastTick),
+         QStringLiteral("N"),
+         [&options](const QString &value) {
+             bool number = false;
+             const int tick = value.toInt(&number);
+             if (!number || tick < 0 || tick > orvane::kLastTick)
+                 return QStringLiteral("--tick: '%1' is not a tick from 0 to %2").arg(value).arg(orvane::kLastTick);
+             options.start.tick = static_cast<std::int16_t>(tick);
+             options.tickGiven = true;
+             return QString();
+         }},
+        {{QStringLiteral("paused")},
+         QStringLiteral("Start paused: a still to step through."),
+         QString(),
+         [&options](const QString &) {
+             options.start.paused = true;
+             return QString();
+         }},
+        {{QStringLiteral("new-window")},
+         QStringLiteral("Open another window even when orvane is running."),
+         QString(),
+         [&options](const QString &) {
+             options.newWindow = true;
+             return QString();
+         }},
         {{QStringLiteral("fit")},
          QStringLiteral("Scale the window up to the largest size the screen holds."),
          QString(),
@@ -63,6 +96,20 @@ QIcon windowIcon()
     while (files.hasNext())
         icon.addFile(files.next());
     return icon.isNull() ? QIcon::fromTheme(QStringLiteral("orvane")) : icon;
+}
+
+// What a second launch hands to the running window, and what it cannot.
+orvane::HandOver handOver(const ProgramOptions &options)
+{
+    QStringList untakeable;
+    if (!options.recording.isEmpty())
+        untakeable << QStringLiteral("--recording");
+    if (options.screen == orvane::ScreenMode::Fit)
+        untakeable << QStringLiteral("--fit");
+    if (options.screen == orvane::ScreenMode::FullScreen)
+        untakeable << QStringLiteral("--fullscreen");
+    return {options.tickGiven ? std::optional<int>(options.start.tick) : std::nullopt, options.start.paused,
+            untakeable.join(QStringLiteral(", "))};
 }
 
 int noDesktop()
@@ -95,6 +142,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(orvane::programVersion());
     QApplication::setWindowIcon(windowIcon());
+    if (!options.newWindow) {
+        if (const auto status = orvane::handOverToRunning(handOver(options)))
+            return *status;
+    }
 
     orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
@@ -103,9 +154,19 @@ int main(int argc, char *argv[])
         {.sound = &sound,
          .automation = &viewer,
          .programFolder = folder,
-         .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording});
+         .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording,
+         .start = options.start});
     viewer.setFailureHandler(
         [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });
+
+    // The desktop's media controls and its screen saver, when there is a session bus.
+    orvane::ScreenSaverInhibit screenSaver;
+    QObject::connect(&window, &orvane::Principal::stateChanged, &screenSaver, [&window, &screenSaver] {
+        screenSaver.setWanted(window.presentation().state() == orvane::Presentation::State::Running);
+    });
+    auto *controls = new orvane::MediaControls(window, folder);
+    controls->offer(options.newWindow ? orvane::mediaPlayerInstanceService(QCoreApplication::applicationPid())
+                                      : orvane::mediaPlayerService());
 
     window.Form_Load();
     if (window.ended())

@@ -19,7 +19,7 @@ done
 
 # program | arguments | environment | status | stream | words the stream must hold ("|" between several)
 cases=$(cat <<TABLE
-orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--version|--help
+orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help
 orvane|-h||0|out|Usage: orvane [options]
 orvane|--version||0|out|orvane $version
 orvane|-v||0|out|orvane $version
@@ -30,6 +30,11 @@ orvane|--recording||2|err|--recording|orvane --help
 orvane|--recording $WORK/no such.wav||1|err|'$WORK/no such.wav': No such file or directory
 orvane|--recording $WORK||1|err|'$WORK': a folder, not a regular file
 orvane|--fit --fullscreen||2|err|--fit and --fullscreen|orvane --help
+orvane|--tick 653||2|err|--tick: '653' is not a tick from 0 to 652|orvane --help
+orvane|--tick -1||2|err|'-1'|orvane --help
+orvane|--tick five||2|err|'five'|orvane --help
+orvane|--tick||2|err|--tick|orvane --help
+orvane|--paused --paused||2|err|--paused is given more than once|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
 orvane||DISPLAY=$free_display|1|err|graphical desktop|orvane-frame
 orvane-frame|--help||0|out|Usage: orvane-frame [options]|--tick <N>|--out <FILE>|--window|--calls|--version|--help

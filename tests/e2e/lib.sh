@@ -283,6 +283,23 @@ e2e_stop_servers() {
     E2E_PIDS=()
 }
 
+# A private session bus of the check's own, so that checks side by side never meet on one;
+# exports DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+    require dbus-daemon
+    mkdir -p "$WORK/bus"
+    dbus-daemon --session --nofork --address="unix:path=$WORK/bus/session" >"$WORK/bus/session.log" 2>&1 &
+    track $!
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus/session"
+    wait_until 20 test -S "$WORK/bus/session" || fail "the session bus did not start"
+}
+
+# Whether bus name $1 has an owner on the session bus.
+bus_name_owned() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
 # A private session bus carrying the AT-SPI bus, so the program's message texts can be read.
 start_accessibility() {
     local launcher=/usr/libexec/at-spi-bus-launcher

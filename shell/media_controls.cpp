@@ -1,0 +1,187 @@
+#include "shell/media_controls.h"
+
+#include "model/cycle.h"
+#include "shell/principal.h"
+#include "shell/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+constexpr qlonglong kMicrosecondsPerTick = qlonglong(kTickMilliseconds) * 1000;
+
+// org.mpris.MediaPlayer2: the program itself.
+class RootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ yes)
+    Q_PROPERTY(bool CanRaise READ yes)
+    Q_PROPERTY(bool HasTrackList READ no)
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ none)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ none)
+public:
+    explicit RootAdaptor(MediaControls *controls) : QDBusAbstractAdaptor(controls), controls_(controls) {}
+    bool yes() const { return true; }
+    bool no() const { return false; }
+    QString identity() const { return QStringLiteral("orvane"); }
+    QString desktopEntry() const { return QStringLiteral("org.example.orvane"); }
+    QStringList none() const { return {}; }
+
+public slots:
+    void Raise()
+    {
+        Principal &window = controls_->window();
+        QWidget *top = window.window();
+        top->show();
+        top->raise();
+        top->activateWindow();
+    }
+    void Quit() { controls_->window().Command4_Click(); }
+
+private:
+    MediaControls *controls_;
+};
+
+// org.mpris.MediaPlayer2.Player: what plays, and how to move through it.
+class PlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(double Rate READ one)
+    Q_PROPERTY(double MinimumRate READ one)
+    Q_PROPERTY(double MaximumRate READ one)
+    Q_PROPERTY(double Volume READ one)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(bool CanGoNext READ yes)
+    Q_PROPERTY(bool CanGoPrevious READ yes)
+    Q_PROPERTY(bool CanPlay READ yes)
+    Q_PROPERTY(bool CanPause READ yes)
+    Q_PROPERTY(bool CanSeek READ yes)
+    Q_PROPERTY(bool CanControl READ yes)
+public:
+    explicit PlayerAdaptor(MediaControls *controls) : QDBusAbstractAdaptor(controls), controls_(controls) {}
+    QString playbackStatus() const { return controls_->playbackStatus(); }
+    double one() const { return 1.0; }
+    QVariantMap metadata() const { return controls_->metadata(); }
+    qlonglong position() const { return controls_->position(); }
+    bool yes() const { return true; }
+
+public slots:
+    void Play() { run(Command::Play); }
+    void Pause() { run(Command::Pause); }
+    void PlayPause() { run(Command::PlayPause); }
+    void Stop() { controls_->window().stop(); }
+    void Next() { run(Command::SectionForward); }
+    void Previous() { run(Command::SectionBack); }
+    void Seek(qlonglong offset) { moveTo(controls_->position() + offset); }
+    void SetPosition(const QDBusObjectPath &track, qlonglong position)
+    {
+        // A position for another track, or outside this one, is ignored.
+        if (track.path() == QLatin1String(kCycleTrackId) && position >= 0 &&
+            position <= kLastTick * kMicrosecondsPerTick)
+            moveTo(position);
+    }
+    void OpenUri(const QString &) {}
+
+signals:
+    void Seeked(qlonglong position);
+
+private:
+    void run(Command command) { controls_->window().run(command); }
+    // To the tick the position falls in; before the start is the start, past the end the last tick.
+    void moveTo(qlonglong position)
+    {
+        controls_->window().moveTo(
+            static_cast<int>(std::clamp<qlonglong>(position / kMicrosecondsPerTick, 0, kLastTick)));
+    }
+
+    MediaControls *controls_;
+};
+
+} // namespace
+
+QString mediaPlayerService()
+{
+    return QStringLiteral("org.mpris.MediaPlayer2.orvane");
+}
+
+QString mediaPlayerInstanceService(qint64 pid)
+{
+    return mediaPlayerService() + QStringLiteral(".instance%1").arg(pid);
+}
+
+MediaControls::MediaControls(Principal &window, QString programFolder)
+    : QObject(&window)
+    , window_(window)
+    , programFolder_(std::move(programFolder))
+{
+    new RootAdaptor(this);
+    auto *player = new PlayerAdaptor(this);
+    connect(&window_, &Principal::stateChanged, this, [this] {
+        announce(QLatin1String(kMediaPlayerInterface), {{QStringLiteral("PlaybackStatus"), playbackStatus()}});
+    });
+    connect(&window_, &Principal::moved, player, [this, player] { emit player->Seeked(position()); });
+}
+
+bool MediaControls::offer(const QString &service)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    return bus.registerObject(QLatin1String(kMediaPlayerPath), this) && bus.registerService(service);
+}
+
+QString MediaControls::playbackStatus() const
+{
+    switch (window_.presentation().state()) {
+    case Presentation::State::Running:
+        return QStringLiteral("Playing");
+    case Presentation::State::Paused:
+        return QStringLiteral("Paused");
+    default:
+        return QStringLiteral("Stopped");
+    }
+}
+
+qlonglong MediaControls::position() const
+{
+    return window_.presentation().tick() * kMicrosecondsPerTick;
+}
+
+QVariantMap MediaControls::metadata() const
+{
+    const QString cover = programFolderPath(programFolder_, QStringLiteral("\\portada.jpg"));
+    return {
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId)))},
+        {QStringLiteral("mpris:length"), qlonglong(kCycleTicks) * kMicrosecondsPerTick},
+        {QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(cover).toString()},
+        {QStringLiteral("xesam:title"), QStringLiteral("Velunara: 2nd movement")},
+        {QStringLiteral("xesam:album"), QStringLiteral("Velunara")},
+        {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Dalvoro Quintrel")}},
+        {QStringLiteral("xesam:composer"), QStringList{QStringLiteral("Dalvoro Quintrel")}},
+    };
+}
+
+void MediaControls::announce(const QString &interface, const QVariantMap &changed)
+{
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QLatin1String(kMediaPlayerPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << interface << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+} // namespace orvane
+
+#include "media_controls.moc"

@@ -1,0 +1,57 @@
+#include "shell/running_instance.h"
+
+#include "model/cycle.h"
+#include "shell/command_line.h"
+#include "shell/media_controls.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+#include <cstdio>
+
+namespace orvane {
+
+namespace {
+
+// No window is shown here: waiting on the running one is fine, but not for ever.
+constexpr int kCallMilliseconds = 5000;
+
+bool call(const QString &interface, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(mediaPlayerService(), QLatin1String(kMediaPlayerPath), interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+std::optional<int> handOverToRunning(const HandOver &request)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(mediaPlayerService()))
+        return std::nullopt;
+    if (!request.untakeable.isEmpty()) {
+        std::fprintf(stderr, "orvane: orvane is running and cannot take %s on; --new-window opens another\n",
+                     request.untakeable.toLocal8Bit().constData());
+        return kUsageStatus;
+    }
+    const QString player = QLatin1String(kMediaPlayerInterface);
+    bool handed = call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
+    if (request.tick)
+        handed = handed && call(player, QStringLiteral("SetPosition"),
+                                {QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId))),
+                                 qlonglong(*request.tick) * kTickMilliseconds * 1000});
+    if (request.paused)
+        handed = handed && call(player, QStringLiteral("Pause"));
+    if (!handed) {
+        std::fprintf(stderr, "orvane: the running orvane did not answer\n");
+        return EXIT_FAILURE;
+    }
+    return 0;
+}
+
+} // namespace orvane
