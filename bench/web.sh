@@ -18,6 +18,6 @@ start_xvfb
 "$ORVANE_BUILD/orvane" >"$WORK/program.log" 2>&1 &
 program=$!
 track "$program"
-wait_until 30 quiet window_id || fail "the desktop program showed no window"
+wait_until 30 quiet window_id || fail "the desktop program showed no window: $(cat "$WORK/program.log")"
 ORVANE_DESKTOP_PID=$program node "$here/web_figures.mjs"
 kill "$program"

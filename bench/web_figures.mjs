@@ -16,8 +16,8 @@ const median = (values) => {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// CPU clock ticks of `pid` and every process below it.
-function treeTicks(pid) {
+// CPU clock ticks of the processes below `pid` (with `pid` itself unless `below`).
+function treeTicks(pid, below = false) {
     const children = new Map();
     for (const entry of readdirSync('/proc')) {
         if (!/^\d+$/.test(entry)) continue;
@@ -26,7 +26,7 @@ function treeTicks(pid) {
             children.set(Number(entry), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
         } catch { /* gone */ }
     }
-    let total = 0;
+    let total = below ? -(children.get(pid)?.ticks ?? 0) : 0;
     const walk = (at) => {
         total += children.get(at)?.ticks ?? 0;
         for (const [child, info] of children) if (info.parent === at) walk(child);
@@ -45,17 +45,16 @@ try {
     for (let i = 0; i < LOADS; ++i) {
         const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
         const page = await context.newPage();
-        let loaded = 0;
-        page.on('response', async (response) => {
-            try {
-                loaded += (await response.body()).length;
-            } catch { /* no body */ }
-        });
         await page.goto(server.url);
         await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
         shown.push(await page.evaluate(() => performance.getEntriesByName('orvane-tick-0-shown')[0].startTime));
         await page.waitForLoadState('networkidle');
-        bytes.push(loaded);
+        // Every file's body as it came over the wire, the page's own included.
+        bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation')
+            .concat(performance.getEntriesByType('resource'))
+            .reduce((sum, entry) => sum + entry.encodedBodySize, 0)));
+        if (i === 0) say('files the page loads', await page.evaluate(() => performance.getEntriesByType('resource')
+            .map((entry) => `${entry.name.split('/').pop()} ${entry.encodedBodySize}`).join(', ')));
         await context.close();
     }
     say('bytes the page loads', `${Math.max(...bytes)} (${(Math.max(...bytes) / 1048576).toFixed(2)} MiB)`);
@@ -80,14 +79,16 @@ try {
     await playing.goto(server.url);
     await playing.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
     // The desktop program, when bench/web.sh runs one, over the same cycle.
-    const pids = { browser: browser.process().pid, desktop: Number(process.env.ORVANE_DESKTOP_PID) || 0 };
-    const before = Object.fromEntries(Object.entries(pids).map(([name, pid]) => [name, treeTicks(pid)]));
+    // Chromium's processes are this one's children.
+    const pids = { browser: process.pid, desktop: Number(process.env.ORVANE_DESKTOP_PID) || 0 };
+    const ticks = (name) => treeTicks(pids[name], name === 'browser');
+    const before = Object.fromEntries(Object.keys(pids).map((name) => [name, ticks(name)]));
     const began = performance.now();
     await new Promise((done) => setTimeout(done, CYCLE_MS));
     const seconds = (performance.now() - began) / 1000;
-    for (const [name, pid] of Object.entries(pids)) {
-        if (pid) say(`${name} CPU over a cycle, of one core`,
-            `${(((treeTicks(pid) - before[name]) / HZ / seconds) * 100).toFixed(2)} %`);
+    for (const name of Object.keys(pids)) {
+        if (pids[name]) say(`${name} CPU over a cycle, of one core`,
+            `${(((ticks(name) - before[name]) / HZ / seconds) * 100).toFixed(2)} %`);
     }
     say('ticks the page showed in that cycle', await playing.evaluate(() => window.orvane.tick()));
 } finally {

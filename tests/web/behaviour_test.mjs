@@ -164,10 +164,12 @@ describe('the keys', () => {
 
     it('an arrow while playing plays on from the new tick, with the recording there', async () => {
         const { page } = await open(browser, `${server.url}#tick=300&play`);
+        await recordingReady(page);
         await page.keyboard.press('End');
         const after = await state(page);
-        assert.ok(!after.paused && after.tick >= 652 - 1);
-        assert.ok(Math.abs(after.audioAt - 652 * 0.189) < 0.3 || after.tick === 0, `recording at ${after.audioAt}`);
+        // At 652, or already wrapped to 0 by the next tick, with the recording from its start.
+        assert.ok(!after.paused && [652, 0].includes(after.tick), JSON.stringify(after));
+        assert.ok(Math.abs(after.audioAt - (after.tick === 652 ? 652 * 0.189 : 0)) < 0.3, `recording at ${after.audioAt}`);
     });
 
     it('Enter resets and Escape exits, unless a button has the focus', async () => {
