@@ -143,12 +143,22 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
 bool writeNewFile(const QString &path, const QByteArray &bytes, QString &reason)
 {
     QFile file(path);
-    // Unbuffered, so a full disk fails the write itself and says so.
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size())
-        return true;
-    reason = file.errorString();
-    return false;
+    // Unbuffered, so a full disk fails the write itself and says so. A disk filling up may
+    // first take only part of the bytes, with no error: the rest, written again, fails with
+    // the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            reason = file.errorString();
+            return false;
+        }
+        done += written;
+    }
+    return true;
 }
 
 int exportPngs(Principal &window, const ExportRequest &request)
