@@ -35,10 +35,10 @@ constexpr const char *kEnglishDocument = "Quelvarish.pdf";
 
 QFont windowFont(bool bold)
 {
-    // 8.25 points at 96 dots per inch; the face falls back to a close sans where it is missing.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    // 8.25 points at 96 dots per inch. The captions take the narrow face, in which the notice
+    // fits its one line; the buttons keep the wider bold face, in which Reset wraps under
+    // Reiniciar and the others hold one line. The package depends on both.
+    QFont font(bold ? QStringLiteral("Liberation Sans") : QStringLiteral("Liberation Sans Narrow"));
     font.setPixelSize(11);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;

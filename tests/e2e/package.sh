@@ -21,8 +21,9 @@ left=$(grep -E '^[EWIXP]: ' "$WORK/out/lintian.txt" || true)
 # The package's own fields.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || failures+=("the package's version is not $version")
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0; do
-    grep -q "$library" <<<"$depends" || failures+=("Depends names no $library: $depends")
+# The window's text is laid out for the Liberation faces, which the package brings.
+for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 fonts-liberation; do
+    grep -q "$dependency" <<<"$depends" || failures+=("Depends names no $dependency: $depends")
 done
 
 # Every file where policy puts it, and the ones that must be there.

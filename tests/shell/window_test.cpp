@@ -143,19 +143,39 @@ TEST_F(WindowLayout, CreditCaptionsCarryTheCreditsTheEmailAndTheWebAddress)
     EXPECT_TRUE(web.contains(QLatin1String("example.org")));
 }
 
-TEST_F(WindowLayout, CaptionsWrapAtSpacesAndShowOnlyTheLinesTheirHeightHolds)
-{
-    // Label6 is two lines high and its text needs two; Label5 holds one line of a longer text.
-    const auto *two = window->findChild<Caption *>(QStringLiteral("Label6"));
-    const QStringList lines = two->visibleLines();
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ((lines[0] + lines[1]).simplified(), two->text().simplified());
+using CaptionLines = std::pair<const char *, int>;
 
-    const auto *notice = window->findChild<Caption *>(QStringLiteral("Label5"));
-    const QStringList shown = notice->visibleLines();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(notice->text().startsWith(shown[0]));
-    EXPECT_LT(shown[0].size(), notice->text().size());
+class CaptionWrap : public WindowLayout, public ::testing::WithParamInterface<CaptionLines> {};
+
+// Each caption shows the whole of its text, wrapped at spaces into the lines its height holds:
+// the notice's two halves on its one line, the picture credits on two.
+TEST_P(CaptionWrap, ShowsItsWholeTextInItsLines)
+{
+    const auto &[name, count] = GetParam();
+    const auto *caption = window->findChild<Caption *>(QString::fromLatin1(name));
+    ASSERT_NE(caption, nullptr);
+    const QStringList lines = caption->visibleLines();
+    ASSERT_EQ(lines.size(), count);
+    EXPECT_EQ(lines.join(QString()).simplified(), caption->text().simplified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaption, CaptionWrap,
+                         ::testing::Values(CaptionLines{"Label1", 1}, CaptionLines{"Label2", 1},
+                                           CaptionLines{"Label3", 1}, CaptionLines{"Label4", 1},
+                                           CaptionLines{"Label5", 1}, CaptionLines{"Label6", 2},
+                                           CaptionLines{"Label7", 2}, CaptionLines{"Label8", 1},
+                                           CaptionLines{"Label9", 1}),
+                         [](const auto &info) { return std::string(info.param.first); });
+
+TEST(CaptionHeight, ShowsOnlyTheLinesItHolds)
+{
+    // Three lines' worth of text in the height of one and a half.
+    Caption caption(QStringLiteral("one two three"), Qt::AlignLeft, Qt::white);
+    const QFontMetrics metrics(caption.font());
+    caption.resize(metrics.horizontalAdvance(QStringLiteral("three")) + 2, metrics.height() * 3 / 2);
+    const QStringList lines = caption.visibleLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].trimmed(), QStringLiteral("one"));
 }
 
 TEST_F(WindowLayout, TabMovesThroughTheSurfaceAndButtonsInTabIndexOrder)
