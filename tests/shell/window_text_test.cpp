@@ -1,5 +1,6 @@
-// The notice's and the buttons' text as the window still shows it: every line whole, in
-// the lines it is meant to take, inside its control's rectangle.
+// The notice's and the buttons' text as the window stills show it: every line whole, in the
+// lines it is meant to take, inside its control's rectangle. The PNG still, and the SVG still
+// as another renderer draws it (ImageMagick's own), which has only the SVG to go by.
 
 #include "support/frame_tool.h"
 #include "support/recorders.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane::testing {
@@ -67,32 +70,42 @@ std::vector<InkBand> inkBands(const QImage &image, const QRect &area)
     return bands;
 }
 
-class WindowText : public WindowFixture, public ::testing::WithParamInterface<TextCase> {
+enum class Still { Png, SvgElsewhere };
+
+class WindowText : public WindowFixture, public ::testing::WithParamInterface<std::tuple<Still, TextCase>> {
 protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
-        still = new QImage(QImage(writeStill(0, dir->filePath(QStringLiteral("window.png")), true))
-                               .convertToFormat(QImage::Format_RGB32));
+        const QString svg = writeStill(0, dir->filePath(QStringLiteral("window.svg")), true);
+        const QString drawn = dir->filePath(QStringLiteral("svg.png"));
+        const ToolRun run = runProgram(QStringLiteral("convert"), {QStringLiteral("MSVG:") + svg, drawn});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        stills = new std::map<Still, QImage>{{Still::Png,
+                                              QImage(writeStill(0, dir->filePath(QStringLiteral("window.png")), true))},
+                                             {Still::SvgElsewhere, QImage(drawn)}};
+        for (auto &[kind, image] : *stills)
+            image = image.convertToFormat(QImage::Format_RGB32);
     }
     static void TearDownTestSuite()
     {
-        delete still;
+        delete stills;
         delete dir;
     }
     static inline QTemporaryDir *dir = nullptr;
-    static inline QImage *still = nullptr;
+    static inline std::map<Still, QImage> *stills = nullptr;
 };
 
 TEST_P(WindowText, ShowsEveryLineWholeInsideItsRectangle)
 {
-    const TextCase &c = GetParam();
+    const auto &[kind, c] = GetParam();
+    const QImage &still = stills->at(kind);
     const auto *control = window->findChild<QWidget *>(QString::fromLatin1(c.name));
     ASSERT_NE(control, nullptr);
-    ASSERT_EQ(still->size(), window->size());
+    ASSERT_EQ(still.size(), window->size());
     const QRect rect = control->geometry();
     const QRect inside = rect.adjusted(c.frame, c.frame, -c.frame, -c.frame);
-    const std::vector<InkBand> bands = inkBands(*still, inside);
+    const std::vector<InkBand> bands = inkBands(still, inside);
     ASSERT_EQ(bands.size(), c.lines.size()) << c.name << " shows its text in another number of lines";
 
     const QFontMetrics metrics(control->font());
@@ -106,14 +119,19 @@ TEST_P(WindowText, ShowsEveryLineWholeInsideItsRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     NoticeAndButtons, WindowText,
-    ::testing::Values(
-        TextCase{"Label5",
-                 0,
-                 {"Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
-                  "If you can't see the full view, increase your screen resolution to 1024x768."}},
-        TextCase{"Command1", 1, {"Reiniciar", "Reset"}}, TextCase{"Command2", 1, {"? Español"}},
-        TextCase{"Command3", 1, {"? English"}}, TextCase{"Command4", 1, {"Salir Exit"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Still::Png, Still::SvgElsewhere),
+        ::testing::Values(
+            TextCase{"Label5",
+                     0,
+                     {"Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       "
+                      "If you can't see the full view, increase your screen resolution to 1024x768."}},
+            TextCase{"Command1", 1, {"Reiniciar", "Reset"}}, TextCase{"Command2", 1, {"? Español"}},
+            TextCase{"Command3", 1, {"? English"}}, TextCase{"Command4", 1, {"Salir Exit"}})),
+    [](const auto &info) {
+        return std::string(std::get<Still>(info.param) == Still::Png ? "png_" : "svg_") +
+               std::get<TextCase>(info.param).name;
+    });
 
 } // namespace
 } // namespace orvane::testing

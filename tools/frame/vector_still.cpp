@@ -1,5 +1,6 @@
 #include "tools/frame/vector_still.h"
 
+#include "tools/frame/outlined_text.h"
 #include "tools/frame/save_file.h"
 
 #include <QPageSize>
@@ -22,7 +23,10 @@ void paintSvg(QIODevice &file, QSize size, const QString &title, const std::func
     svg.setResolution(static_cast<int>(kPixelsPerInch));
     svg.setTitle(title);
     svg.setDescription(QStringLiteral("orvane"));
-    QPainter painter(&svg);
+    // SVG readers set text in whatever face they find by its name, often wider: the text
+    // goes in as the glyphs' outlines, which every reader draws as they stand.
+    OutlinedTextDevice outlined(svg);
+    QPainter painter(&outlined);
     paint(painter);
 }
 
