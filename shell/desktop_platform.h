@@ -23,6 +23,9 @@ private:
     QByteArray setting_;
 };
 
+// The id the desktop knows the program by: its desktop entry's name and its metadata's id.
+inline constexpr const char *kDesktopId = "org.example.orvane";
+
 // The one line that says so, for the program and its launcher.
 inline constexpr const char *kNoDesktopMessage =
     "orvane needs a graphical desktop and none was found (through DISPLAY or WAYLAND_DISPLAY); "

@@ -139,7 +139,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!platform.reached())
         return noDesktop();
-    QApplication::setApplicationName(QStringLiteral("orvane"));
+    // The desktop entry's id is the window's X11 class (Qt takes it from the application's
+    // name) and its Wayland app id, so docks link the window to its launcher and icon.
+    QApplication::setApplicationName(QString::fromLatin1(orvane::kDesktopId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(orvane::kDesktopId));
+    QApplication::setApplicationDisplayName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(orvane::programVersion());
     QApplication::setWindowIcon(windowIcon());
     if (!options.newWindow) {

@@ -23,8 +23,9 @@ ENTRY="$PREFIX/share/applications/org.example.orvane.desktop"
 [ -f "$ENTRY" ] || fail "no desktop entry"
 grep -qx 'Type=Application' "$ENTRY" || fail "the desktop entry is not an application"
 grep -qx 'Icon=orvane' "$ENTRY" || fail "the desktop entry names no icon"
-# The launcher's path in double quotes, so that the space in the prefix survives.
-grep -qxF "Exec=\"$PREFIX/bin/orvane\"" "$ENTRY" || fail "Exec does not name the launcher: $(grep '^Exec=' "$ENTRY")"
+# The launcher by its name, found on the PATH where the prefix's bin folder is.
+grep -qx 'Exec=orvane' "$ENTRY" || fail "Exec does not name the launcher: $(grep '^Exec=' "$ENTRY")"
+[ "$(PATH="$PREFIX/bin:$PATH" command -v orvane)" = "$PREFIX/bin/orvane" ] || fail "orvane is not the prefix's launcher"
 for size in 16 32 48 256; do
     icon="$PREFIX/share/icons/hicolor/${size}x$size/apps/orvane.png"
     [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || fail "no ${size}x$size icon"
@@ -37,7 +38,7 @@ start_pulse
 start_hearing
 # Started from another folder, as a menu would start it.
 cd /
-start_program "$PREFIX/bin/orvane"
+PATH="$PREFIX/bin:$PATH" start_program orvane
 cd - >/dev/null
 window=$(wait_for_window)
 sleep 3
