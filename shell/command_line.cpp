@@ -48,6 +48,49 @@ QString optionAsWritten(const QCommandLineOption &option)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+// Qt's own options, which the application object takes from the command line itself: each
+// with the name of its value, or none for a flag. They are accepted here and left in place.
+struct QtOption {
+    const char *name;
+    const char *valueName;
+};
+
+constexpr QtOption kQtOptions[] = {
+    {"platform", "NAME"},      {"platformpluginpath", "PATH"},
+    {"platformtheme", "NAME"}, {"plugin", "NAME"},
+    {"qwindowgeometry", "G"},  {"qwindowtitle", "TITLE"},
+    {"qwindowicon", "ICON"},   {"geometry", "G"},
+    {"title", "TITLE"},        {"icon", "ICON"},
+    {"display", "DISPLAY"},    {"name", "NAME"},
+    {"visual", "ID"},          {"ncols", "N"},
+    {"cmap", nullptr},         {"sync", nullptr},
+    {"nograb", nullptr},       {"dograb", nullptr},
+    {"reverse", nullptr},      {"session", "ID"},
+    {"style", "STYLE"},        {"stylesheet", "FILE"},
+    {"widgetcount", nullptr},  {"qmljsdebugger", "VALUE"},
+};
+
+constexpr int kHelpColumns = 79;
+
+// `text` broken at spaces into lines of at most kHelpColumns characters.
+QString wrapped(const QString &text)
+{
+    QString lines;
+    int column = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (column > 0 && column + 1 + word.size() > kHelpColumns) {
+            lines += QLatin1Char('\n');
+            column = 0;
+        } else if (column > 0) {
+            lines += QLatin1Char(' ');
+            ++column;
+        }
+        lines += word;
+        column += word.size();
+    }
+    return lines;
+}
+
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -101,10 +144,18 @@ CommandOption recordingOption(const QString &description, QString &recording)
 }
 
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
-                                    const std::vector<CommandOption> &options, const QStringList &arguments)
+                                    const std::vector<CommandOption> &options, const QStringList &arguments,
+                                    QtOptions qtOptions)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(summary);
+    QString description = summary;
+    if (qtOptions == QtOptions::Taken)
+        description += QStringLiteral("\n\nIt takes Qt's own options too, such as -platform NAME, -display DISPLAY "
+                                      "and -style STYLE.");
+    QStringList paragraphs = description.split(QLatin1Char('\n'));
+    for (QString &paragraph : paragraphs)
+        paragraph = wrapped(paragraph);
+    parser.setApplicationDescription(paragraphs.join(QLatin1Char('\n')));
     // "-xyz" is one unknown option, named as written, not three.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -117,6 +168,14 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
     for (const CommandOption &option : options) {
         declared.emplace_back(option.names, option.description, option.valueName);
         parser.addOption(declared.back());
+    }
+    if (qtOptions == QtOptions::Taken) {
+        for (const QtOption &row : kQtOptions) {
+            QCommandLineOption option(QString::fromLatin1(row.name), QString(),
+                                      row.valueName ? QString::fromLatin1(row.valueName) : QString());
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
     }
 
     if (!parser.parse(arguments))

@@ -112,9 +112,9 @@ orvane::HandOver handOver(const ProgramOptions &options)
             untakeable.join(QStringLiteral(", "))};
 }
 
-int noDesktop()
+int noDesktop(const orvane::DesktopPlatform &platform)
 {
-    std::fprintf(stderr, "%s\n", orvane::kNoDesktopMessage);
+    std::fprintf(stderr, "%s\n", qPrintable(platform.failure()));
     return EXIT_FAILURE;
 }
 
@@ -127,18 +127,20 @@ int main(int argc, char *argv[])
             QStringLiteral("orvane"),
             QStringLiteral("Presents the tempo model of the second movement of Velunara, drawn tick by tick "
                            "while its recording plays."),
-            programOptions(options), orvane::argumentList(argc, argv)))
+            programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken))
         return *status;
 
+    // Qt's own messages too are the program's: each line says whose it is.
+    qSetMessagePattern(QStringLiteral("orvane: %{if-category}%{category}: %{endif}%{message}"));
     orvane::DesktopPlatform platform;
-    if (!platform.prepare())
-        return noDesktop();
+    if (!platform.prepare(argc, argv))
+        return noDesktop(platform);
     orvane::scaleForScreen(argc, argv, options.screen,
                            QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
                                  orvane::twipsToPixels(orvane::kClientHeightTwips)));
     QApplication app(argc, argv);
     if (!platform.reached())
-        return noDesktop();
+        return noDesktop(platform);
     // The desktop entry's id is the window's X11 class (Qt takes it from the application's
     // name) and its Wayland app id, so docks link the window to its launcher and icon.
     QApplication::setApplicationName(QString::fromLatin1(orvane::kDesktopId));

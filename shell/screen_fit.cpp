@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvane {
 
@@ -19,7 +20,12 @@ void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
     double total = 0.0;
     double platform = 1.0;
     {
-        const QGuiApplication probe(argc, argv);
+        // Qt takes its own options out of the command line it is given: the probe gets a copy,
+        // and the application proper the whole.
+        std::vector<char *> arguments(argv, argv + argc);
+        arguments.push_back(nullptr);
+        int count = argc;
+        const QGuiApplication probe(count, arguments.data());
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen)
             return;

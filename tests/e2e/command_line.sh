@@ -16,8 +16,22 @@ free_display=
 for n in $(seq 141 190); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { free_display=":$n"; break; }
 done
+# A runtime folder with no Wayland socket in it.
+mkdir -m 700 "$WORK/runtime"
+# The program on a machine without Qt's Wayland plugin: a qt.conf beside it points Qt to a
+# plugin folder that holds every platform plugin installed but that one.
+copy_program "$WORK/bare"
+platforms=$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")
+[ -d "$platforms" ] || fail "no Qt platform plugins found"
+mkdir -p "$WORK/plugins/platforms"
+for plugin in "$platforms"/*.so; do
+    [[ $(basename "$plugin") == *wayland* ]] || ln -s "$plugin" "$WORK/plugins/platforms/"
+done
+printf '[Paths]\nPlugins=%s\n' "$WORK/plugins" >"$WORK/bare/qt.conf"
 
-# program | arguments | environment | status | stream | words the stream must hold ("|" between several)
+# program (a path: under $WORK) | arguments | env's arguments | status | stream | words the
+# stream must hold ("|" between several). Wayland is tried with its plugin installed (the
+# tests install it) and without it (bare/), with XDG_RUNTIME_DIR and without it.
 cases=$(cat <<TABLE
 orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help
 orvane|-h||0|out|Usage: orvane [options]
@@ -37,6 +51,14 @@ orvane|--tick||2|err|--tick|orvane --help
 orvane|--paused --paused||2|err|--paused is given more than once|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
 orvane||DISPLAY=$free_display|1|err|graphical desktop|orvane-frame
+orvane||-u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=$free_display|1|err|graphical desktop
+orvane||-u DISPLAY XDG_RUNTIME_DIR=$WORK/runtime WAYLAND_DISPLAY=nowhere|1|err|graphical desktop
+orvane||-u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland|1|err|graphical desktop
+bare/orvane||-u DISPLAY XDG_RUNTIME_DIR=$WORK/runtime WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland|1|err|Wayland platform plugin|qt6-wayland
+bare/orvane||-u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=$free_display|1|err|graphical desktop
+orvane|-display $free_display|-u DISPLAY|1|err|graphical desktop
+orvane|-platform xcb -reverse|-u DISPLAY -u WAYLAND_DISPLAY|1|err|graphical desktop
+orvane|-platform wayland|-u DISPLAY -u XDG_RUNTIME_DIR|1|err|graphical desktop
 orvane-frame|--help||0|out|Usage: orvane-frame [options]|--tick <N>|--out <FILE>|--window|--calls|--version|--help
 orvane-frame|-h||0|out|Usage: orvane-frame [options]
 orvane-frame|--version||0|out|orvane-frame $version
@@ -45,6 +67,7 @@ orvane-frame|--shuffle||2|err|'--shuffle'|orvane-frame --help
 orvane-frame|--tick 5 more||2|err|'more'|orvane-frame --help
 orvane-frame|--tick 5 --calls --calls||2|err|--calls|orvane-frame --help
 orvane-frame|--video $WORK/r.mp4 --recording $WORK/none.wav||1|err|'$WORK/none.wav': No such file or directory
+orvane-frame|-platform xcb||2|err|'-platform'|orvane-frame --help
 TABLE
 )
 
@@ -56,16 +79,16 @@ while IFS='|' read -r program arguments environment status stream words; do
     else
         read -r -a argv <<<"$arguments"
     fi
-    label="$program ${arguments:-(no arguments)}${environment:+ with $environment}"
+    label="$program ${arguments:-(no arguments)}${environment:+ with env $environment}"
     if [ "$program" = orvane ] && [ -z "$arguments" ] && [ -z "$environment" ]; then
-        environment_cmd=(env -u DISPLAY -u WAYLAND_DISPLAY)
+        environment="-u DISPLAY -u WAYLAND_DISPLAY"
         label="$label without DISPLAY or WAYLAND_DISPLAY"
-    else
-        environment_cmd=(env ${environment:+"$environment"})
     fi
+    read -r -a environment_args <<<"$environment"
+    path="$ORVANE_BUILD/$program"
+    [[ $program != */* ]] || path="$WORK/$program"
     actual=0
-    timeout 20 "${environment_cmd[@]}" "$ORVANE_BUILD/$program" "${argv[@]}" \
-        >"$WORK/out" 2>"$WORK/err" </dev/null || actual=$?
+    timeout 20 env "${environment_args[@]}" "$path" "${argv[@]}" >"$WORK/out" 2>"$WORK/err" </dev/null || actual=$?
     problems=()
     [ "$actual" = "$status" ] || problems+=("status $actual, not $status")
     other=$([ "$stream" = out ] && echo err || echo out)
@@ -73,6 +96,7 @@ while IFS='|' read -r program arguments environment status stream words; do
     if [ "$stream" = err ]; then
         lines=$(wc -l <"$WORK/err")
         [ "$lines" = 1 ] || problems+=("$lines lines on stderr, not one")
+        ! grep -qv "^$(basename "$program"): " "$WORK/err" || problems+=("a line on stderr does not begin with its name")
     fi
     IFS='|' read -r -a expected <<<"$words"
     for word in "${expected[@]}"; do
@@ -85,11 +109,14 @@ while IFS='|' read -r program arguments environment status stream words; do
     fi
 done <<<"$cases"
 
-# The version is the line alone; the usage gives every option one line, with nothing wrapped.
+# The version is the line alone; the usage gives every option one line, with nothing wrapped,
+# and fits 80 columns.
 for program in orvane orvane-frame; do
     [ "$("$ORVANE_BUILD/$program" --version)" = "$program $version" ] || failures+=("$program --version is not just '$program $version'")
     wrapped=$("$ORVANE_BUILD/$program" --help | sed -n '/^Options:/,$p' | tail -n +2 | grep -v '^  -' || true)
     [ -z "$wrapped" ] || failures+=("$program --help has option lines that are not one line each: $wrapped")
+    wide=$("$ORVANE_BUILD/$program" --help | awk 'length > 80' || true)
+    [ -z "$wide" ] || failures+=("$program --help has lines wider than 80 columns: $wide")
 done
 
 # --recording gives the system's reason, with status 1: a link to itself, a name of 10171
@@ -130,8 +157,9 @@ sleep 0.3
 if grep -q MapNotify "$WORK/xev.log"; then
     failures+=("a window was mapped: $(grep -A2 MapNotify "$WORK/xev.log" | head -n3 | tr '\n' ' ')")
 fi
-# The watch itself sees a window that is mapped: the program's own, started plainly.
-start_program "$ORVANE_BUILD/orvane"
+# The watch itself sees a window that is mapped: the program's own, on the display that Qt's
+# own -display option names.
+start_program env -u DISPLAY "$ORVANE_BUILD/orvane" -display "$DISPLAY"
 wait_for_window >/dev/null
 sleep 0.3
 grep -q MapNotify "$WORK/xev.log" || failures+=("the window watch did not see the program's window mapped")

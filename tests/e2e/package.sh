@@ -26,6 +26,9 @@ for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 fonts-li
     grep -q "$dependency" <<<"$depends" || failures+=("Depends names no $dependency: $depends")
 done
 
+# Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.
+grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || failures+=("Recommends names no qt6-wayland")
+
 # Every file where policy puts it, and the ones that must be there.
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
