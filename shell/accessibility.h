@@ -8,12 +8,16 @@ class QWidget;
 
 namespace orvane {
 
+// The window's and the application's own interfaces for screen readers; before the
+// application object exists, so that the first interface asked for is already ours.
+void installAccessibleInterfaces();
+
 // What a screen reader is told of the window's controls: captions are labels that read as
 // their text, the surface is a canvas, and the buttons and pictures have names and
 // descriptions in words. Call once a control has its object name.
 void describeForScreenReaders(QWidget *control);
 
-// The surface's name follows the clock, "tempo model, tick N of 652", changing at most once
+// The surface's name follows the clock, "tempo model, tick N of 0 to 652", changing at most once
 // a second so that a screen reader is not flooded; a tick shown sooner is named when the
 // second is up. Paused, it says so at once: "paused at tick N".
 class TickAnnouncer : public QObject {

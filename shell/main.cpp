@@ -1,4 +1,5 @@
 #include "model/cycle.h"
+#include "shell/accessibility.h"
 #include "shell/command_line.h"
 #include "shell/desktop_platform.h"
 #include "shell/desktop_viewer.h"
@@ -138,6 +139,7 @@ int main(int argc, char *argv[])
     orvane::scaleForScreen(argc, argv, options.screen,
                            QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
                                  orvane::twipsToPixels(orvane::kClientHeightTwips)));
+    orvane::installAccessibleInterfaces();
     QApplication app(argc, argv);
     if (!platform.reached())
         return noDesktop(platform);

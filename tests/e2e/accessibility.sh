@@ -35,12 +35,38 @@ TABLE
 grep -qF "label	Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       If you can't see the full view, increase your screen resolution to 1024x768." "$WORK/tree" ||
     failures+=("no label holding the whole notice")
 
-# Both copies of each credit line, and the web address under the cover.
-[ "$(grep -c "^label	Orvane matemático de tiempos para el 2do. movimiento de Velunara." "$WORK/tree")" = 2 ] ||
-    failures+=("not two labels with the Spanish credit line")
-[ "$(grep -c "^label	Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.	" "$WORK/tree")" = 2 ] ||
-    failures+=("not two labels with the English credit line")
-[ "$(grep -c "^label	" "$WORK/tree")" = 9 ] || failures+=("$(grep -c "^label	" "$WORK/tree") labels, not the nine captions")
+# Each credit line once, though two captions scroll it: the copy off screen is not read.
+[ "$(grep -c "^label	Orvane matemático de tiempos para el 2do. movimiento de Velunara." "$WORK/tree")" = 1 ] ||
+    failures+=("not one label with the Spanish credit line")
+[ "$(grep -c "^label	Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.	" "$WORK/tree")" = 1 ] ||
+    failures+=("not one label with the English credit line")
+[ "$(grep -c "^label	" "$WORK/tree")" = 7 ] || failures+=("$(grep -c "^label	" "$WORK/tree") labels, not the seven captions read")
+
+# The application by the program's name; the window a frame, its controls in reading order:
+# the notice, the buttons, the surface, the right-hand column, the credit lines.
+[ "$(sed -n 1p "$WORK/tree" | cut -f1,2)" = "application	orvane" ] ||
+    failures+=("the application is not named orvane: $(sed -n 1p "$WORK/tree")")
+[ "$(sed -n 2p "$WORK/tree" | cut -f1,2)" = "frame	orvane" ] ||
+    failures+=("the window is not a frame named orvane: $(sed -n 2p "$WORK/tree")")
+order=$(tail -n +3 "$WORK/tree" | cut -f2 | sed 's/^tempo model, tick [0-9]* of 0 to 652$/tempo model, tick N of 0 to 652/')
+expected=$(cat <<'ORDER'
+Si no se ve completo, aumente la resolución de su pantalla a 1024x768       - | -       If you can't see the full view, increase your screen resolution to 1024x768.
+Reiniciar Reset
+Ayuda en español
+Help in English
+Salir Exit
+tempo model, tick N of 0 to 652
+Cover picture of Velunara
+Dalvoro Quintrel's Velunara
+www.example.org/quintrel
+Painting: the artist's vision of the mathematical model
+Visión artística de este orvane matemático por Tobrin Quintrel
+Tobrin Quintrel's artistic vision of this mathematical model
+Orvane matemático de tiempos para el 2do. movimiento de Velunara. Creado por Dalvoro Quintrel, Agosto 2001.                   dalvoro.quintrel@example.org               www.example.org/quintrel
+Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.
+ORDER
+)
+[ "$order" = "$expected" ] || failures+=("the controls are not in reading order: $(tr '\n' ';' <<<"$order")")
 unnamed=$(awk -F'\t' '$1 != "application" && $1 != "frame" && $1 != "filler" && $2 == ""' "$WORK/tree")
 [ -z "$unnamed" ] || failures+=("controls without a name: $unnamed")
 grep -q "	? " "$WORK/tree" && failures+=("a name still reads a question mark: $(grep "	? " "$WORK/tree")")
@@ -49,7 +75,7 @@ grep -q "	? " "$WORK/tree" && failures+=("a name still reads a question mark: $(
 surface_tick() {
     local name
     name=$(awk -F'\t' '$1 == "canvas" {print $2}' "$1")
-    [[ $name =~ ^tempo\ model,\ tick\ ([0-9]+)\ of\ 652$ ]] && echo "${BASH_REMATCH[1]}"
+    [[ $name =~ ^tempo\ model,\ tick\ ([0-9]+)\ of\ 0\ to\ 652$ ]] && echo "${BASH_REMATCH[1]}"
 }
 first=$(surface_tick "$WORK/tree") || failures+=("the surface is not named by its tick: $(grep ^canvas "$WORK/tree")")
 sleep 2.2

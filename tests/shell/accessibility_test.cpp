@@ -73,17 +73,39 @@ TEST_F(Accessibility, EveryControlHasItsRoleAndNameInWords)
     EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("Command3"))->text(), QStringLiteral("? English"));
 }
 
-TEST_F(Accessibility, TheFourCreditLinesReadAsTheirTextsWithBothCopiesAlike)
+TEST_F(Accessibility, EachCreditLineReadsOnceAsItsText)
 {
     const QString spanish = of("Label2")->text(QAccessible::Name);
     const QString english = of("Label3")->text(QAccessible::Name);
     EXPECT_TRUE(
         spanish.startsWith(QString::fromUtf8("Orvane matemático de tiempos para el 2do. movimiento de Velunara.")));
     EXPECT_TRUE(english.startsWith(QStringLiteral("Mathematic tempo model for the  2nd. movement of Velunara.")));
-    EXPECT_EQ(of("Label1")->text(QAccessible::Name), spanish);
-    EXPECT_EQ(of("Label4")->text(QAccessible::Name), english);
-    for (const char *label : {"Label1", "Label2", "Label3", "Label4", "Label9"})
+    for (const char *label : {"Label2", "Label3", "Label9"})
         EXPECT_EQ(of(label)->role(), QAccessible::StaticText) << label;
+
+    // The copies that scroll in behind them are no child of the window.
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window.get());
+    for (const char *copy : {"Label1", "Label4"})
+        EXPECT_EQ(frame->indexOfChild(of(copy)), -1) << copy;
+}
+
+TEST_F(Accessibility, TheWindowIsAFrameWithItsControlsInReadingOrder)
+{
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    // The notice, the buttons top to bottom, the surface, the right-hand column top to
+    // bottom, the Spanish credit line above the English one.
+    const char *order[] = {"Label5", "Command1", "Command2", "Command3", "Command4", "Picture1", "Image1",
+                           "Label8", "Label9",   "Image2",   "Label6",   "Label7",   "Label2",   "Label3"};
+    ASSERT_EQ(frame->childCount(), static_cast<int>(std::size(order)));
+    for (int i = 0; i < frame->childCount(); ++i) {
+        QAccessibleInterface *child = frame->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(child->object()->objectName(), QString::fromLatin1(order[i])) << i;
+        EXPECT_EQ(frame->indexOfChild(child), i) << order[i];
+        EXPECT_EQ(child->parent()->object(), window.get()) << order[i];
+    }
 }
 
 TEST_F(Accessibility, TheSurfaceIsACanvasNamedByItsTickAtMostOnceASecond)
@@ -92,19 +114,19 @@ TEST_F(Accessibility, TheSurfaceIsACanvasNamedByItsTickAtMostOnceASecond)
     QAccessibleInterface *surface = of("Picture1");
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->role(), QAccessible::Canvas);
-    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 652"));
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 0 to 652"));
 
     ticks(3);
     // Within the second the name stays; when it is up, the latest tick is named without
     // waiting for another.
-    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 652"));
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 0 of 0 to 652"));
     QElapsedTimer waited;
     waited.start();
-    while (surface->text(QAccessible::Name).endsWith(QLatin1String("tick 0 of 652")) && waited.elapsed() < 3000) {
+    while (surface->text(QAccessible::Name).endsWith(QLatin1String("tick 0 of 0 to 652")) && waited.elapsed() < 3000) {
         QThread::msleep(10);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 3 of 652"));
+    EXPECT_EQ(surface->text(QAccessible::Name), QStringLiteral("tempo model, tick 3 of 0 to 652"));
     EXPECT_GE(waited.elapsed(), 700);
 }
 
