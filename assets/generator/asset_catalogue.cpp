@@ -41,8 +41,8 @@ const ProgramFile kProgramFiles[] = {
     {"pintura.jpg", [] { return baselineJpeg(paintAbstractPainting(), kPaintingQuality); }},
     {"orvane.wav", [] { return pcm16MonoWav(synthesiseRecording(scoreFromModel()), kSampleRate); }},
     {"null.wav", [] { return pcm16MonoWav(silence(), kSampleRate); }},
-    {"Quelvaria.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvaria.md"))); }},
-    {"Quelvarish.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvarish.md"))); }},
+    {"Quelvaria.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvaria.md")), "es"); }},
+    {"Quelvarish.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvarish.md")), "en"); }},
 };
 
 } // namespace

@@ -30,6 +30,8 @@ constexpr double kMargin = 2.0 / 2.54 * kLayoutDpi; // 2 cm
 constexpr int kFigureWidth = 300;                   // two figures side by side across the text width
 const QString kFigurePrefix = QStringLiteral("tick-");
 const QByteArray kFixedDate = "20010801120000";
+// The model's author, as the window's credits name him.
+const QByteArray kAuthor = "Dalvoro Quintrel";
 
 struct FigureRef {
     int position;
@@ -100,6 +102,74 @@ void fixCreationDate(QByteArray &pdf)
     pdf.replace(digits, kFixedDate.size(), kFixedDate);
 }
 
+// The number of the object that the trailer's entry `key` (/Info, /Root) names.
+QByteArray trailerObject(const QByteArray &pdf, const QByteArray &key)
+{
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(QString::fromLatin1(key)) + QStringLiteral(" (\\d+) 0 R"))
+            .match(QString::fromLatin1(pdf.mid(trailer)));
+    if (trailer < 0 || !match.hasMatch())
+        throw AssetError(QStringLiteral("the PDF's trailer names no %1").arg(QString::fromLatin1(key)));
+    return match.captured(1).toLatin1();
+}
+
+// The writer knows no author or language: the entries go into the document's information
+// and its catalog, and every object's offset in the cross-reference table moves with them.
+void addDocumentEntries(QByteArray &pdf, const QByteArray &author, const QByteArray &language)
+{
+    struct Entry {
+        QByteArray object;
+        QByteArray text;
+    };
+    const Entry entries[] = {
+        {trailerObject(pdf, "/Info"), "/Author (" + author + ")\n"},
+        {trailerObject(pdf, "/Root"), "/Lang (" + language + ")\n"},
+    };
+    std::vector<std::pair<qsizetype, qsizetype>> inserted; // where, how many bytes
+    for (const Entry &entry : entries) {
+        const QByteArray start = "\n" + entry.object + " 0 obj\n<<\n";
+        const qsizetype at = pdf.indexOf(start);
+        if (at < 0)
+            throw AssetError(QStringLiteral("the PDF has no object %1").arg(QString::fromLatin1(entry.object)));
+        pdf.insert(at + start.size(), entry.text);
+        for (auto &[where, size] : inserted) {
+            if (where >= at + start.size())
+                where += entry.text.size();
+        }
+        inserted.emplace_back(at + start.size(), entry.text.size());
+    }
+    const auto moved = [&inserted](qsizetype offset) {
+        qsizetype by = 0;
+        for (const auto &[where, size] : inserted) {
+            if (where <= offset)
+                by += size;
+        }
+        return offset + by;
+    };
+
+    // The table: "xref", "0 COUNT", then one 20-byte line per object, "OFFSET GENERATION n".
+    static const QByteArray startKey = "startxref\n";
+    const qsizetype start = pdf.lastIndexOf(startKey);
+    if (start < 0)
+        throw AssetError(QStringLiteral("the PDF has no cross-reference table"));
+    const qsizetype numberEnd = pdf.indexOf('\n', start + startKey.size());
+    bool ok = false;
+    const qsizetype table =
+        pdf.mid(start + startKey.size(), numberEnd - start - startKey.size()).trimmed().toLongLong(&ok);
+    const qsizetype newTable = moved(table);
+    const qsizetype header = pdf.indexOf('\n', pdf.indexOf('\n', newTable) + 1) + 1;
+    if (!ok || !pdf.mid(newTable).startsWith("xref\n") || header <= 0)
+        throw AssetError(QStringLiteral("the PDF's cross-reference table has an unknown form"));
+    for (qsizetype line = header; pdf.mid(line + 17, 2) == "n " || pdf.mid(line + 17, 2) == "f "; line += 20) {
+        if (pdf[line + 17] != 'n')
+            continue;
+        const QByteArray offset = QByteArray::number(moved(pdf.mid(line, 10).toLongLong())).rightJustified(10, '0');
+        pdf.replace(line, 10, offset);
+    }
+    pdf.replace(start + startKey.size(), numberEnd - start - startKey.size(), QByteArray::number(newTable) + ' ');
+}
+
 void drawPageNumber(QPainter &painter, double scale, const QSizeF &page, int number)
 {
     painter.save();
@@ -115,7 +185,7 @@ void drawPageNumber(QPainter &painter, double scale, const QSizeF &page, int num
 
 } // namespace
 
-QByteArray renderDocument(const QString &markdown)
+QByteArray renderDocument(const QString &markdown, const QByteArray &language)
 {
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 10));
@@ -157,6 +227,7 @@ QByteArray renderDocument(const QString &markdown)
         }
     }
     fixCreationDate(pdf);
+    addDocumentEntries(pdf, kAuthor, language);
     return pdf;
 }
 

@@ -1,5 +1,6 @@
 #include "built_files.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -32,6 +33,7 @@ std::vector<double> numbersIn(const QString &text)
 
 struct DocumentCase {
     const char *name;
+    const char *language;
     std::vector<const char *> phrases; // in the document's own language
     std::vector<const char *> foreign; // phrases of the other language, absent here
 };
@@ -113,12 +115,58 @@ TEST_P(Document, CarriesFiguresOfTheModel)
     EXPECT_GE(rows.size(), 4);
 }
 
+// The object a cross-reference line places at its offset: "N 0 obj" up to its "endobj".
+QByteArray objectAt(const QByteArray &pdf, qsizetype offset)
+{
+    const qsizetype end = pdf.indexOf("endobj", offset);
+    return end < 0 ? QByteArray() : pdf.mid(offset, end - offset);
+}
+
+// Read as poppler reads it: the author in the document's information; the language in the
+// catalog, found through the trailer and the cross-reference table, whose every offset
+// still leads to its own object.
+TEST_P(Document, NamesItsAuthorAndItsLanguage)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path()});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    EXPECT_EQ(pdfinfo.exitCode(), 0);
+    EXPECT_EQ(pdfinfo.readAllStandardError(), QByteArray()) << "poppler finds the file damaged";
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("(?m)^Author: +Dalvoro Quintrel$")).match(info).hasMatch())
+        << qPrintable(info);
+
+    const QByteArray pdf = builtBytes(QString::fromLatin1(GetParam().name));
+    const QString tail = QString::fromLatin1(pdf.mid(pdf.lastIndexOf("trailer")));
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(tail);
+    const QRegularExpressionMatch start = QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(tail);
+    ASSERT_TRUE(root.hasMatch() && start.hasMatch()) << qPrintable(tail);
+    const qsizetype table = start.captured(1).toLongLong();
+    ASSERT_TRUE(pdf.mid(table).startsWith("xref\n0 ")) << "startxref leads to no table";
+    const qsizetype first = pdf.indexOf('\n', table + 5) + 1;
+    const int count = pdf.mid(table + 7, first - table - 8).toInt();
+    ASSERT_GT(count, root.captured(1).toInt());
+    for (int object = 1; object < count; ++object) {
+        const QByteArray line = pdf.mid(first + 20 * object, 20);
+        if (line.at(17) != 'n')
+            continue;
+        const QByteArray found = objectAt(pdf, line.left(10).toLongLong());
+        ASSERT_TRUE(found.startsWith(QByteArray::number(object) + " 0 obj")) << "object " << object << " is misplaced";
+        if (object == root.captured(1).toInt()) {
+            EXPECT_TRUE(found.contains("/Type /Catalog"));
+            EXPECT_TRUE(found.contains("/Lang (" + QByteArray(GetParam().language) + ")")) << found.constData();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BesideTheProgram, Document,
     testing::Values(DocumentCase{"Quelvaria.pdf",
+                                 "es",
                                  {"círculo inscrito", "la rejilla de tiempo", "sección", "radio circunscrito", "tic"},
                                  {"incircle", "the time grid", "circumradius"}},
                     DocumentCase{"Quelvarish.pdf",
+                                 "en",
                                  {"incircle", "the time grid", "section", "circumradius", "tick"},
                                  {"círculo inscrito", "la rejilla de tiempo", "radio circunscrito"}}),
     [](const auto &info) { return baseName(info.param.name); });
