@@ -10,34 +10,53 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 "$ORVANE_SOURCE/script/package" "$WORK/out" >"$WORK/package.log" 2>&1 ||
     fail "script/package failed: $(tail -n 5 "$WORK/package.log")"
 deb="$WORK/out/orvane_${version}_$arch.deb"
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$WORK/out")"
-note "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+data="$WORK/out/orvane-data_${version}_all.deb"
+[ -f "$deb" ] && [ -f "$data" ] || fail "not both orvane and orvane-data: $(ls "$WORK/out")"
+note "$(basename "$deb"): $(stat -c %s "$deb") bytes; $(basename "$data"): $(stat -c %s "$data") bytes"
 
 failures=()
 # Lintian: no error, warning, information or experimental tag left that is not overridden.
 left=$(grep -E '^[EWIXP]: ' "$WORK/out/lintian.txt" || true)
 [ -z "$left" ] || failures+=("lintian: $left")
 
-# The package's own fields.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || failures+=("the package's version is not $version")
+# The package build ran the unit suites, and leaves them out when told not to check.
+grep -q '100% tests passed' "$WORK/out/build.log" || failures+=("the package build ran no unit suites")
+grep -q 'Test *#.*e2e\.' "$WORK/out/build.log" && failures+=("the package build ran end-to-end checks")
+(cd "$ORVANE_SOURCE" && DEB_BUILD_OPTIONS=nocheck make -s -n -f debian/rules override_dh_auto_test) >"$WORK/nocheck" 2>&1
+! grep -q ctest "$WORK/nocheck" || failures+=("DEB_BUILD_OPTIONS=nocheck still runs the tests: $(cat "$WORK/nocheck")")
+(cd "$ORVANE_SOURCE" && DEB_BUILD_OPTIONS=nocheck make -s -n -f debian/rules override_dh_auto_configure) >"$WORK/nocheck" 2>&1
+grep -q -- '-DORVANE_TESTS=OFF' "$WORK/nocheck" || failures+=("DEB_BUILD_OPTIONS=nocheck still builds the tests")
+
+# The packages' own fields: the program on its data, of its very version.
+for package in "$deb" "$data"; do
+    [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || failures+=("$(basename "$package")'s version is not $version")
+done
+[ "$(dpkg-deb -f "$data" Architecture)" = all ] || failures+=("orvane-data is not Architecture: all")
 depends=$(dpkg-deb -f "$deb" Depends)
 # The window's text is laid out for the Liberation faces, which the package brings.
-for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 fonts-liberation; do
-    grep -q "$dependency" <<<"$depends" || failures+=("Depends names no $dependency: $depends")
+for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 fonts-liberation "orvane-data (= $version)"; do
+    grep -qF "$dependency" <<<"$depends" || failures+=("Depends names no $dependency: $depends")
 done
-
 # Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.
 grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || failures+=("Recommends names no qt6-wayland")
 
-# Every file where policy puts it, and the ones that must be there.
+# Every file where policy puts it, in the package it belongs to, and the ones that must be
+# there: the architecture's own files in orvane, the rest in orvane-data.
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
 program="usr/lib/$multiarch/orvane"
-allowed="^(usr/bin/orvane|usr/bin/orvane-frame|$program/[^/]+|usr/share/orvane/[^/]+|usr/share/orvane/web/[^/]+|usr/share/doc/orvane/(copyright|changelog\.gz)|usr/share/man/man1/orvane(-frame)?\.1\.gz|usr/share/applications/org\.example\.orvane\.desktop|usr/share/metainfo/org\.example\.orvane\.metainfo\.xml|usr/share/icons/hicolor/(([0-9]+x[0-9]+)/apps/orvane\.png|scalable/apps/orvane\.svg)|usr/share/lintian/overrides/orvane)$"
+allowed="^(usr/bin/orvane|usr/bin/orvane-frame|$program/[^/]+|usr/share/doc/orvane/(copyright|changelog\.gz)|usr/share/man/man1/orvane(-frame)?\.1\.gz|usr/share/applications/org\.example\.orvane\.desktop|usr/share/metainfo/org\.example\.orvane\.metainfo\.xml|usr/share/lintian/overrides/orvane)$"
 stray=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | grep -Ev "$allowed" || true)
-[ -z "$stray" ] || failures+=("files outside their places: $stray")
+[ -z "$stray" ] || failures+=("files outside their places in orvane: $stray")
+dataroot="$WORK/data"
+dpkg-deb -x "$data" "$dataroot"
+allowed="^(usr/share/orvane/[^/]+|usr/share/orvane/web/[^/]+|usr/share/doc/orvane-data/(copyright|changelog\.gz)|usr/share/icons/hicolor/(([0-9]+x[0-9]+)/apps/orvane\.png|scalable/apps/orvane\.svg)|usr/share/lintian/overrides/orvane-data)$"
+stray=$(cd "$dataroot" && find . \( -type f -o -type l \) | sed 's|^\./||' | grep -Ev "$allowed" || true)
+[ -z "$stray" ] || failures+=("files outside their places in orvane-data: $stray")
+# Installed together, as the dependency makes them.
+cp -a "$dataroot/." "$root/"
 for path in usr/bin/orvane usr/bin/orvane-frame "$program/orvane" "$program/orvane-frame" \
-    usr/share/doc/orvane/copyright usr/share/doc/orvane/changelog.gz \
+    usr/share/doc/orvane/copyright usr/share/doc/orvane/changelog.gz usr/share/doc/orvane-data/copyright \
     usr/share/man/man1/orvane.1.gz usr/share/man/man1/orvane-frame.1.gz \
     usr/share/applications/org.example.orvane.desktop usr/share/metainfo/org.example.orvane.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/orvane.svg; do
