@@ -21,6 +21,9 @@ note "X11: $class"
 [ "$class" = "WM_CLASS(STRING) = \"orvane\", \"$id\"" ] || failures+=("the X11 class is not $id: $class")
 stop_program
 
+platforms=$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")
+compgen -G "$platforms/libqwayland*.so" >/dev/null ||
+    fail "needs Qt's Wayland plugin (qt6-wayland, which script/bootstrap --test installs) in $platforms"
 mkdir -m 700 "$WORK/wayland"
 XDG_RUNTIME_DIR="$WORK/wayland" weston --backend=headless-backend.so --socket=orvane --idle-time=0 \
     --no-config --debug --logger-scopes=proto --log="$WORK/weston.log" >"$WORK/weston.out" 2>&1 &
