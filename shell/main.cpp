@@ -10,6 +10,7 @@
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/running_instance.h"
+#include "shell/scaled_view.h"
 #include "shell/screen_fit.h"
 #include "shell/screen_saver_inhibit.h"
 
@@ -78,7 +79,7 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              return QString();
          }},
         {{QStringLiteral("fit")},
-         QStringLiteral("Scale the window up to the largest size the screen holds."),
+         QStringLiteral("Scale the window to the largest size the screen holds."),
          QString(),
          screenOption(options, orvane::ScreenMode::Fit)},
         {{QStringLiteral("fullscreen")},
@@ -136,9 +137,9 @@ int main(int argc, char *argv[])
     orvane::DesktopPlatform platform;
     if (!platform.prepare(argc, argv))
         return noDesktop(platform);
-    orvane::scaleForScreen(argc, argv, options.screen,
-                           QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
-                                 orvane::twipsToPixels(orvane::kClientHeightTwips)));
+    const double shownScale = orvane::scaleForScreen(argc, argv, options.screen,
+                                                     QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
+                                                           orvane::twipsToPixels(orvane::kClientHeightTwips)));
     orvane::installAccessibleInterfaces();
     QApplication app(argc, argv);
     if (!platform.reached())
@@ -179,19 +180,29 @@ int main(int argc, char *argv[])
     window.Form_Load();
     if (window.ended())
         return EXIT_FAILURE;
-    std::unique_ptr<orvane::FullScreenFrame> fullScreen;
+    // What shows the window when it does not show itself: scaled down on a screen that cannot
+    // hold it, or centred on the whole screen.
+    std::unique_ptr<QWidget> frame;
+    if (shownScale < 1.0)
+        frame = std::make_unique<orvane::ScaledView>(window, shownScale);
+    else if (options.screen == orvane::ScreenMode::FullScreen)
+        frame = std::make_unique<orvane::FullScreenFrame>(window);
+    QWidget &shown = frame ? *frame : window;
+    const QScreen *screen = QGuiApplication::primaryScreen();
     if (options.screen == orvane::ScreenMode::FullScreen) {
-        fullScreen = std::make_unique<orvane::FullScreenFrame>(window);
-        fullScreen->showFullScreen();
+        // Without a window manager nothing else gives it the whole screen.
+        if (screen)
+            shown.setGeometry(screen->geometry());
+        shown.showFullScreen();
     } else {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            // Centred; on a screen too small for it, the notice and the buttons stay in sight.
+        if (screen) {
+            // Centred; the notice and the buttons in the top left corner stay in sight.
             const QRect room = screen->availableGeometry();
-            QRect frame = window.frameGeometry();
-            frame.moveCenter(room.center());
-            window.move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
+            QRect place = shown.frameGeometry();
+            place.moveCenter(room.center());
+            shown.move(std::max(place.left(), room.left()), std::max(place.top(), room.top()));
         }
-        window.show();
+        shown.show();
     }
     return app.exec();
 }

@@ -13,10 +13,10 @@ double fitScale(QSizeF room, QSizeF window)
     return std::min(room.width() / window.width(), room.height() / window.height());
 }
 
-void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
+double scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
 {
     if (mode == ScreenMode::AsMade)
-        return;
+        return 1.0;
     double total = 0.0;
     double platform = 1.0;
     {
@@ -28,7 +28,7 @@ void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
         const QGuiApplication probe(count, arguments.data());
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen)
-            return;
+            return 1.0;
         const QRect room = mode == ScreenMode::Fit ? screen->availableGeometry() : screen->geometry();
         const double ratio = screen->devicePixelRatio();
         // The ratio is the platform's scale times any QT_SCALE_FACTOR already set, which
@@ -36,14 +36,15 @@ void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
         bool set = false;
         const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
         platform = set && asked > 0 ? ratio / asked : ratio;
-        // Never below today's size: on a screen too small for the window at its present
-        // ratio, it keeps that ratio, and Qt's widgets do not paint below a ratio of 1.
         total = fitScale(QSizeF(room.size()) * ratio, window);
-        if (total <= ratio)
-            return;
     }
-    // A hair under, so that rounding to whole device pixels never spills past the room.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(total / platform * (1.0 - 1e-6), 'g', 10));
+    // A hair under, so that rounding to whole device pixels never spills past the room. Qt's
+    // widgets do not paint below a ratio of 1: there the window keeps a ratio of 1 and is
+    // shown scaled by what is left.
+    const double under = 1.0 - 1e-6;
+    const double qtScale = total >= 1.0 ? std::max(total * under, 1.0) : 1.0;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(qtScale / platform, 'g', 10));
+    return total >= 1.0 ? 1.0 : total * under;
 }
 
 } // namespace orvane

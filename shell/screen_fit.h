@@ -15,8 +15,10 @@ double fitScale(QSizeF room, QSizeF window);
 // Scales the whole program for `mode` before its QApplication exists, through Qt's own
 // high-DPI scale, so that widgets, input and accessibility work in the window's own units
 // at any size. The screen is measured with a short-lived QGuiApplication. The scale is the
-// largest that fits, but never less than the screen's own ratio: the window never shrinks
-// below today's size. AsMade leaves everything as it is.
-void scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window);
+// largest that fits. Qt's scale goes no lower than a ratio of 1; on a screen that cannot
+// hold the window even then, the rest is returned, for the window to be shown scaled by it
+// (ScaledView). Returns 1 when Qt's scale does it all, and for AsMade, which leaves
+// everything as it is.
+double scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window);
 
 } // namespace orvane

@@ -1,8 +1,11 @@
 #include "shell/full_screen_frame.h"
+#include "shell/scaled_view.h"
 #include "shell/screen_fit.h"
 #include "support/recorders.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,36 @@ TEST_F(FullScreen, ClosingTheFrameUnloadsTheWindowAndEndsTheProgram)
     EXPECT_TRUE(window->ended());
     EXPECT_EQ(endStatuses, QList<int>{EXIT_SUCCESS});
     EXPECT_EQ(sound.names.last(), QStringLiteral("null.wav"));
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+class ScaledDown : public testing::WindowFixture {};
+
+// Drawn at its own size and shown at half of it: the view is the window's half, shows the
+// window's background, and a click at half Exit's place ends the program.
+TEST_F(ScaledDown, ShowsTheWholeWindowScaledAndTakesClicksAtTheirScaledPlaces)
+{
+    window->Form_Load();
+    ticks(300);
+    ScaledView view(*window, 0.5);
+    view.show();
+    EXPECT_EQ(view.size(), QSize(500, 384)); // 1000 x 767 halved, rounded up
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(20, 200), window->backgroundColour()); // the window's (40, 400)
+
+    const auto *exit = button("Command4");
+    const QPoint place = exit->geometry().center() / 2;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(place), view.viewport()->mapToGlobal(QPointF(place)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    EXPECT_EQ(endStatuses, QList<int>{0});
 }
 
 } // namespace
