@@ -1,19 +1,16 @@
 #include "media/audio_decoder.h"
 
-#include "media/ffmpeg_error.h"
+#include "media/downmix.h"
 #include "media/regular_file.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avstring.h>
-#include <libswresample/swresample.h>
-}
+#include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <string_view>
+#include <numeric>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,132 +20,167 @@ namespace orvane::media {
 
 namespace {
 
-// Containers a recording may come in; anything else FFmpeg recognises (pictures, video,
-// playlists that name other files) is refused before its demuxer runs.
-constexpr const char *kContainers = "wav,w64,flac,ogg,mp3,aiff";
-constexpr int kIoBufferSize = 64 * 1024;
+// The containers a recording may come in; libsndfile reads more (AU, CAF, raw and a dozen
+// studio formats), which are refused as they were before it decoded.
+constexpr std::array kContainers{SF_FORMAT_WAV,  SF_FORMAT_WAVEX, SF_FORMAT_W64, SF_FORMAT_RF64,
+                                 SF_FORMAT_AIFF, SF_FORMAT_FLAC,  SF_FORMAT_OGG, SF_FORMAT_MPEG};
+// Frames decoded at a time, as floats, before they are mixed and converted.
+constexpr std::size_t kBlockFrames = 1024;
 
 bool rateInRange(int rate)
 {
     return rate >= AudioDecoder::kMinSampleRate && rate <= AudioDecoder::kMaxSampleRate;
 }
 
+using S = Speaker;
+// The places of 1 to 8 channels in the order WAV, FLAC and AIFF files without a channel map
+// are taken to have, and in the order Vorbis and Opus define.
+const std::vector<Speaker> kWaveOrder[] = {
+    {S::Centre},
+    {S::FrontLeft, S::FrontRight},
+    {S::FrontLeft, S::FrontRight, S::Centre},
+    {S::FrontLeft, S::FrontRight, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::FrontRight, S::Centre, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::BackCentre, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::SurroundLeft, S::SurroundRight, S::SurroundLeft,
+     S::SurroundRight},
+};
+const std::vector<Speaker> kVorbisOrder[] = {
+    {S::Centre},
+    {S::FrontLeft, S::FrontRight},
+    {S::FrontLeft, S::Centre, S::FrontRight},
+    {S::FrontLeft, S::FrontRight, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight},
+    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::Lfe},
+    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::BackCentre, S::Lfe},
+    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::SurroundLeft, S::SurroundRight,
+     S::Lfe},
+};
+
+Speaker speakerOf(int position)
+{
+    switch (position) {
+    case SF_CHANNEL_MAP_MONO:
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+    case SF_CHANNEL_MAP_TOP_CENTER:
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+        return S::Centre;
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+        return S::FrontLeft;
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+        return S::FrontRight;
+    case SF_CHANNEL_MAP_REAR_LEFT:
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+        return S::SurroundLeft;
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+        return S::SurroundRight;
+    case SF_CHANNEL_MAP_REAR_CENTER:
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER:
+        return S::BackCentre;
+    case SF_CHANNEL_MAP_LFE:
+        return S::Lfe;
+    default:
+        return S::Unknown;
+    }
+}
+
+std::int16_t toSample(float value)
+{
+    return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+}
+
 } // namespace
 
 struct AudioDecoder::State {
     int fd = -1;
-    // Taken once: FFmpeg asks for it at every chunk of a WAV header.
     std::int64_t size = 0;
     std::function<bool()> interrupted;
     // Bytes read so far, and how many may be read before the audio is found (-1: no bound).
     std::int64_t bytesRead = 0;
     std::int64_t readLimit = kHeaderReadLimit;
     bool overLimit = false;
+    int readError = 0;
 
-    AVIOContext *io = nullptr;
-    AVFormatContext *format = nullptr;
-    AVCodecContext *codec = nullptr;
-    SwrContext *resampler = nullptr;
-    AVPacket *packet = nullptr;
-    AVFrame *frame = nullptr;
-    int stream = -1;
-    // Raw PCM goes in whole frames: a data chunk that ends inside a frame loses only that
-    // part-frame, which the codec would take for damage.
-    int pcmBlock = 0;
-    // What the resampler was set up for: a stream whose frames change layout is not followed.
-    AVChannelLayout frameLayout{};
-    int frameRate = 0;
-    int frameSampleFormat = -1;
-
+    SNDFILE *file = nullptr;
     PcmFormat source;
     PcmFormat output;
-    // One decoded frame, converted, and how much of it read() has handed out (in samples).
-    std::vector<std::int16_t> pending;
-    std::size_t pendingOffset = 0;
+    // Output channel k is the sum of gains[k × source.channels + i] × input channel i; empty
+    // when the channels go through as they are.
+    std::vector<float> gains;
+    std::vector<float> block;
     bool ended = false;
     std::string error;
 
     ~State()
     {
-        av_channel_layout_uninit(&frameLayout);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
+        if (file)
+            sf_close(file);
         if (fd >= 0)
             ::close(fd);
     }
 
     bool isInterrupted() const { return interrupted && interrupted(); }
 
-    static int readBytes(void *opaque, std::uint8_t *buffer, int size)
+    static sf_count_t fileLength(void *self) { return static_cast<State *>(self)->size; }
+
+    static sf_count_t seekTo(sf_count_t offset, int whence, void *self)
     {
-        auto *state = static_cast<State *>(opaque);
+        const off_t at = ::lseek(static_cast<State *>(self)->fd, offset, whence);
+        return at < 0 ? -1 : at;
+    }
+
+    static sf_count_t tell(void *self) { return ::lseek(static_cast<State *>(self)->fd, 0, SEEK_CUR); }
+
+    // A read that fails, is interrupted or goes over the limit reads nothing, which the
+    // library takes for the end of the file; the state says which it was.
+    static sf_count_t readBytes(void *buffer, sf_count_t count, void *self)
+    {
+        auto *state = static_cast<State *>(self);
         if (state->isInterrupted())
-            return AVERROR_EXIT;
+            return 0;
         if (state->readLimit >= 0) {
             const std::int64_t left = state->readLimit - state->bytesRead;
             if (left <= 0) {
                 state->overLimit = true;
-                return AVERROR(EFBIG);
+                return 0;
             }
-            size = static_cast<int>(std::min<std::int64_t>(size, left));
+            count = std::min<sf_count_t>(count, left);
         }
         ssize_t got;
         do {
-            got = ::read(state->fd, buffer, static_cast<std::size_t>(size));
+            got = ::read(state->fd, buffer, static_cast<std::size_t>(count));
         } while (got < 0 && errno == EINTR);
-        if (got < 0)
-            return AVERROR(errno);
-        if (got == 0)
-            return AVERROR_EOF;
+        if (got < 0) {
+            state->readError = errno;
+            return 0;
+        }
         state->bytesRead += got;
-        return static_cast<int>(got);
+        return got;
     }
 
-    static std::int64_t seekTo(void *opaque, std::int64_t offset, int whence)
-    {
-        auto *state = static_cast<State *>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return state->size;
-        const off_t at = ::lseek(state->fd, offset, whence & ~AVSEEK_FORCE);
-        return at < 0 ? AVERROR(errno) : at;
-    }
-
-    static int interruptCallback(void *opaque) { return static_cast<State *>(opaque)->isInterrupted(); }
-
-    // The reason an FFmpeg call failed, in the terms of this file.
-    std::string reasonFor(int result, const char *what) const
-    {
-        if (overLimit)
-            return "no audio within the first " + std::to_string(kHeaderReadLimit >> 20) + " MiB";
-        if (result == AVERROR_EXIT || isInterrupted())
-            return "interrupted";
-        return std::string(what) + ": " + ffmpegErrorText(result);
-    }
-
-    std::string open(const std::string &path, PcmFormat wanted);
-    bool setUpResampler(const AVFrame &first);
-    bool convert(const AVFrame *input);
-    bool refill();
-    void fail(std::string reason)
+    std::string open(const std::string &path, int mostChannels);
+    std::vector<Speaker> speakers(int format) const;
+    void end(std::string reason)
     {
         error = std::move(reason);
         ended = true;
-        pending.clear();
-        pendingOffset = 0;
     }
 };
 
-std::string AudioDecoder::State::open(const std::string &path, PcmFormat wanted)
+std::string AudioDecoder::State::open(const std::string &path, int mostChannels)
 {
-    if ((wanted.sampleRate != 0 && !rateInRange(wanted.sampleRate)) || wanted.channels < 0 ||
-        wanted.channels > kMaxChannels)
+    if (mostChannels < 0 || mostChannels > kMaxChannels)
         return "the requested format is out of range";
 
     std::string reason;
@@ -162,206 +194,79 @@ std::string AudioDecoder::State::open(const std::string &path, PcmFormat wanted)
     if (size == 0)
         return "an empty file";
 
-    // FFmpeg takes a big-endian WAV's samples for little-endian ones and would play noise.
-    char magic[4] = {};
-    if (::pread(fd, magic, sizeof magic, 0) == sizeof magic && std::memcmp(magic, "RIFX", 4) == 0)
-        return "a big-endian (RIFX) WAV file, which is not supported";
-
-    auto *buffer = static_cast<std::uint8_t *>(av_malloc(kIoBufferSize));
-    if (!buffer)
-        return "out of memory";
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, this, readBytes, nullptr, seekTo);
-    if (!io) {
-        av_free(buffer);
-        return "out of memory";
+    SF_VIRTUAL_IO io{fileLength, seekTo, readBytes, nullptr, tell};
+    SF_INFO found{};
+    file = sf_open_virtual(&io, SFM_READ, &found, this);
+    if (!file) {
+        if (overLimit)
+            return "no audio within the first " + std::to_string(kHeaderReadLimit >> 20) + " MiB";
+        if (isInterrupted())
+            return "interrupted";
+        if (readError)
+            return std::string("reading failed: ") + std::strerror(readError);
+        const int code = sf_error(nullptr);
+        if (code == SF_ERR_UNRECOGNISED_FORMAT)
+            return "not a recognised audio file";
+        return std::string("damaged: ") + sf_error_number(code);
     }
-
-    const AVInputFormat *container = nullptr;
-    int result = av_probe_input_buffer2(io, &container, "", nullptr, 0, 0);
-    if (result < 0)
-        return overLimit || isInterrupted() ? reasonFor(result, "") : "not a recognised audio file";
-    if (av_match_list(container->name, kContainers, ',') <= 0)
-        return std::string("not a WAV, FLAC, Ogg or MP3 file (") + container->name + ")";
-
-    format = avformat_alloc_context();
-    if (!format)
-        return "out of memory";
-    format->pb = io;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->interrupt_callback = {interruptCallback, this};
-    result = avformat_open_input(&format, "", container, nullptr);
-    if (result < 0)
-        return reasonFor(result, "damaged");
-    result = avformat_find_stream_info(format, nullptr);
-    if (result < 0)
-        return reasonFor(result, "damaged");
-
-    const AVCodec *decoder = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (stream == AVERROR_STREAM_NOT_FOUND)
-        return overLimit ? reasonFor(stream, "") : "no audio stream";
-    if (stream < 0 || !decoder) {
-        const AVCodecDescriptor *codecName =
-            stream >= 0 ? avcodec_descriptor_get(format->streams[stream]->codecpar->codec_id) : nullptr;
-        return std::string("no decoder for its audio") + (codecName ? std::string(" (") + codecName->name + ")" : "");
+    const int container = found.format & SF_FORMAT_TYPEMASK;
+    if (std::find(kContainers.begin(), kContainers.end(), container) == kContainers.end()) {
+        SF_FORMAT_INFO name{};
+        name.format = container;
+        sf_command(file, SFC_GET_FORMAT_MAJOR, &name, sizeof name);
+        return std::string("not a WAV, FLAC, Ogg, MP3 or AIFF file (") + (name.name ? name.name : "unknown") + ")";
     }
-    const AVCodecParameters &parameters = *format->streams[stream]->codecpar;
-    source = {parameters.sample_rate, parameters.ch_layout.nb_channels};
+    source = {found.samplerate, found.channels};
     if (!rateInRange(source.sampleRate))
         return "a sample rate of " + std::to_string(source.sampleRate) + " Hz is out of range";
-    if (source.channels < 1 || source.channels > kMaxChannels)
-        return std::to_string(source.channels) + " channels";
-    output = {wanted.sampleRate ? wanted.sampleRate : source.sampleRate,
-              wanted.channels ? wanted.channels : source.channels};
-
-    codec = avcodec_alloc_context3(decoder);
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
-    if (!codec || !packet || !frame)
-        return "out of memory";
-    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(parameters.codec_id);
-    if (descriptor && std::string_view(descriptor->name).starts_with("pcm_"))
-        pcmBlock = parameters.block_align;
-    result = avcodec_parameters_to_context(codec, &parameters);
-    if (result >= 0)
-        result = avcodec_open2(codec, decoder, nullptr);
-    if (result < 0)
-        return reasonFor(result, "its audio cannot be decoded");
-
+    if (source.channels < 1)
+        return "no channels";
+    if (source.channels > kMaxChannels)
+        return std::to_string(source.channels) + " channels, more than " + std::to_string(kMaxChannels);
+    output = source;
+    if (mostChannels != 0 && source.channels > mostChannels) {
+        output.channels = std::min(mostChannels, 2);
+        gains = downmixGains(speakers(found.format), output.channels);
+    }
+    block.resize(kBlockFrames * static_cast<std::size_t>(source.channels));
     // From here on the file streams: its length is its own affair.
     readLimit = -1;
     return {};
 }
 
-bool AudioDecoder::State::setUpResampler(const AVFrame &first)
+// Where each channel sounds: by the file's own map, else by the order its format defines for
+// the count, else nowhere in particular.
+std::vector<Speaker> AudioDecoder::State::speakers(int format) const
 {
-    if (av_channel_layout_copy(&frameLayout, &first.ch_layout) < 0)
-        return false;
-    frameRate = first.sample_rate;
-    frameSampleFormat = first.format;
-    if (!rateInRange(frameRate) || frameLayout.nb_channels < 1 || frameLayout.nb_channels > kMaxChannels) {
-        fail("its frames have an absurd format");
-        return false;
+    const auto count = static_cast<std::size_t>(source.channels);
+    std::vector<int> map(count);
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)))) {
+        std::vector<Speaker> placed(count);
+        std::transform(map.begin(), map.end(), placed.begin(), speakerOf);
+        return placed;
     }
-    AVChannelLayout in{};
-    AVChannelLayout out{};
-    // Without a channel order the count's default order is the best guess, as players make.
-    if (frameLayout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, frameLayout.nb_channels);
-    else
-        av_channel_layout_copy(&in, &frameLayout);
-    av_channel_layout_default(&out, output.channels);
-    int result = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, output.sampleRate, &in,
-                                     static_cast<AVSampleFormat>(first.format), first.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (result >= 0)
-        result = swr_init(resampler);
-    if (result < 0) {
-        fail(reasonFor(result, "cannot convert its audio"));
-        return false;
-    }
-    return true;
-}
-
-bool AudioDecoder::State::convert(const AVFrame *input)
-{
-    if (input && !resampler && !setUpResampler(*input))
-        return false;
-    if (!resampler)
-        return true; // the stream ended before its first frame
-    if (input && (input->sample_rate != frameRate || input->format != frameSampleFormat ||
-                  av_channel_layout_compare(&input->ch_layout, &frameLayout) != 0)) {
-        fail("its format changes mid-stream");
-        return false;
-    }
-    const int inFrames = input ? input->nb_samples : 0;
-    const int capacity = swr_get_out_samples(resampler, inFrames);
-    if (capacity <= 0)
-        return true;
-    pending.resize(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(output.channels));
-    auto *out = reinterpret_cast<std::uint8_t *>(pending.data());
-    const int got = swr_convert(resampler, &out, capacity,
-                                input ? const_cast<const std::uint8_t **>(input->extended_data) : nullptr, inFrames);
-    if (got < 0) {
-        fail(reasonFor(got, "cannot convert its audio"));
-        return false;
-    }
-    pending.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(output.channels));
-    pendingOffset = 0;
-    return true;
-}
-
-// Decodes until some converted samples are pending; false at the end of the stream.
-bool AudioDecoder::State::refill()
-{
-    pending.clear();
-    pendingOffset = 0;
-    while (pending.empty()) {
-        if (ended)
-            return false;
-        if (isInterrupted()) {
-            fail("interrupted");
-            return false;
-        }
-        int result = avcodec_receive_frame(codec, frame);
-        if (result == 0) {
-            const bool converted = convert(frame);
-            av_frame_unref(frame);
-            if (!converted)
-                return false;
-            continue;
-        }
-        if (result == AVERROR_EOF) {
-            ended = true;
-            if (!convert(nullptr)) // the resampler's last samples
-                return false;
-            continue;
-        }
-        if (result != AVERROR(EAGAIN)) {
-            fail(reasonFor(result, "decoding failed"));
-            return false;
-        }
-        result = av_read_frame(format, packet);
-        // Demuxers take a failed read for the end of the file; it is not.
-        if (result == AVERROR_EOF && io->error < 0 && io->error != AVERROR_EOF)
-            result = io->error;
-        if (result == AVERROR_EOF) {
-            avcodec_send_packet(codec, nullptr);
-            continue;
-        }
-        if (result < 0) {
-            fail(reasonFor(result, "reading failed"));
-            return false;
-        }
-        if (packet->stream_index == stream && pcmBlock > 0)
-            packet->size -= packet->size % pcmBlock;
-        if (packet->stream_index == stream && packet->size > 0)
-            result = avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
-        if (result < 0) {
-            fail(reasonFor(result, "decoding failed"));
-            return false;
-        }
-    }
-    return true;
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    const bool vorbisOrder = subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS;
+    if (count <= std::size(kWaveOrder))
+        return (vorbisOrder ? kVorbisOrder : kWaveOrder)[count - 1];
+    return std::vector<Speaker>(count, Speaker::Unknown);
 }
 
 AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 AudioDecoder::~AudioDecoder() = default;
 
-std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string &path, PcmFormat wanted, std::string &reason)
+std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string &path, int mostChannels, std::string &reason)
 {
-    return open(path, wanted, reason, {});
+    return open(path, mostChannels, reason, {});
 }
 
-std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string &path, PcmFormat wanted, std::string &reason,
+std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string &path, int mostChannels, std::string &reason,
                                                  std::function<bool()> interrupted)
 {
     auto state = std::make_unique<State>();
     state->interrupted = std::move(interrupted);
-    reason = state->open(path, wanted);
+    reason = state->open(path, mostChannels);
     if (!reason.empty())
         return nullptr;
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
@@ -385,16 +290,36 @@ const std::string &AudioDecoder::error() const
 std::size_t AudioDecoder::read(std::int16_t *out, std::size_t frames)
 {
     State &state = *state_;
-    const auto channels = static_cast<std::size_t>(state.output.channels);
+    const auto inputs = static_cast<std::size_t>(state.source.channels);
+    const auto outputs = static_cast<std::size_t>(state.output.channels);
     std::size_t written = 0;
-    while (written < frames) {
-        if (state.pendingOffset == state.pending.size() && !state.refill())
+    while (written < frames && !state.ended) {
+        if (state.isInterrupted()) {
+            state.end("interrupted");
             break;
-        const std::size_t take = std::min((state.pending.size() - state.pendingOffset) / channels, frames - written);
-        std::copy_n(state.pending.begin() + static_cast<std::ptrdiff_t>(state.pendingOffset), take * channels,
-                    out + written * channels);
-        state.pendingOffset += take * channels;
-        written += take;
+        }
+        const auto want = static_cast<sf_count_t>(std::min(frames - written, kBlockFrames));
+        const sf_count_t got = sf_readf_float(state.file, state.block.data(), want);
+        const float *in = state.block.data();
+        for (sf_count_t f = 0; f < got; ++f, in += inputs, ++written) {
+            std::int16_t *frame = out + written * outputs;
+            if (state.gains.empty()) {
+                std::transform(in, in + inputs, frame, toSample);
+                continue;
+            }
+            for (std::size_t k = 0; k < outputs; ++k)
+                frame[k] = toSample(std::inner_product(in, in + inputs, state.gains.begin() + k * inputs, 0.0f));
+        }
+        if (got < want) {
+            if (state.isInterrupted())
+                state.end("interrupted");
+            else if (state.readError)
+                state.end(std::string("reading failed: ") + std::strerror(state.readError));
+            else if (const int code = sf_error(state.file))
+                state.end(std::string("decoding failed: ") + sf_error_number(code));
+            else
+                state.ended = true;
+        }
     }
     return written;
 }

@@ -10,29 +10,33 @@ namespace orvane::media {
 
 // What read() delivers: interleaved signed 16-bit samples at this rate and channel count.
 struct PcmFormat {
-    int sampleRate = 0; // 0 in a request: keep the source's
-    int channels = 0;   // 0 in a request: keep the source's
+    int sampleRate = 0;
+    int channels = 0;
 };
 
 // Streaming decode of one recording (WAV in any PCM or float layout, FLAC, Ogg Vorbis or
-// Opus, MP3) through FFmpeg, converted to the wanted rate and layout. Memory stays a few
-// hundred kilobytes whatever the file's length.
+// Opus, MP3, AIFF) through libsndfile, at the file's own rate. A recording with more channels
+// than the caller takes is mixed down to stereo (mono for a caller that takes one) by
+// downmixGains(), its channels placed by the file's own channel map, else by the order its
+// format defines for the count. Memory stays a few hundred kilobytes whatever the length.
 class AudioDecoder {
 public:
-    // The rates a source or a request may have; anything outside is refused as absurd.
+    // The rates a source may have; anything outside is refused as absurd.
     static constexpr int kMinSampleRate = 1000;
     static constexpr int kMaxSampleRate = 768000;
+    // A recording of more channels than this is refused.
     static constexpr int kMaxChannels = 64;
     // Opening reads at most this much of the file before the audio is found.
     static constexpr std::int64_t kHeaderReadLimit = 32 << 20;
 
-    // Opens `path` for streaming decode into `wanted`. Refuses what is not a regular file
-    // without opening it for reading. On failure returns nullptr and sets `reason` to a short
-    // phrase naming why ("not a regular file", "no audio stream", ...).
-    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted, std::string &reason);
+    // Opens `path` for streaming decode, mixed down when it has more than `mostChannels`
+    // channels (0: as many as it has). Refuses what is not a regular file without opening it
+    // for reading. On failure returns nullptr and sets `reason` to a short phrase naming why
+    // ("not a regular file", "not a recognised audio file", ...).
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, int mostChannels, std::string &reason);
     // The same, giving up with the reason "interrupted" as soon as `interrupted` returns true;
     // it is asked between reads, here and in read().
-    static std::unique_ptr<AudioDecoder> open(const std::string &path, PcmFormat wanted, std::string &reason,
+    static std::unique_ptr<AudioDecoder> open(const std::string &path, int mostChannels, std::string &reason,
                                               std::function<bool()> interrupted);
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder &) = delete;

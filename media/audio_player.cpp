@@ -1,18 +1,23 @@
 #include "media/audio_player.h"
 
 #include "media/audio_decoder.h"
-#include "media/ffmpeg_log.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace orvane::media {
 
@@ -20,42 +25,71 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr PcmFormat kOutput{44100, 2};
-constexpr std::size_t kFrameBytes = sizeof(std::int16_t) * kOutput.channels;
-// The worker feeds the server a period at a time and keeps two queued; a new sound flushes
-// the queue, so the period costs no start latency.
-constexpr std::size_t kPeriodFrames = kOutput.sampleRate / 10;
-constexpr std::size_t kMaxFeedFrames = kOutput.sampleRate;
-// Without a server the worker tries again this often; it also never sleeps longer than
-// kLongestSleep, so a stop is seen even if a wakeup is lost.
-constexpr auto kReconnectInterval = std::chrono::seconds(1);
-constexpr int kLongestSleepMs = 100;
+// The server holds two seconds of the sound and asks for more half a second at a time, so
+// it and the thread wake seldom; the sink may keep the second left between them, since a new
+// sound flushes the stream and the server rewinds the sink to play it at once.
+constexpr double kBufferSeconds = 2.0;
+constexpr double kRequestSeconds = 0.5;
+// What a new sound writes before it starts, not waiting for the server's first request.
+constexpr double kStartSeconds = 0.25;
 // A sound heard this far behind the moment it was asked for (a sink that starts late, a
 // server that stalled) jumps to where it is due, as the clock that asked for it does not
 // wait either; at most once a second.
 constexpr double kMostBehindSeconds = 0.2;
 constexpr auto kCatchUpInterval = std::chrono::seconds(1);
+// A server's socket appears a moment before it listens.
+constexpr pa_usec_t kConnectDelayUsec = 100 * PA_USEC_PER_MSEC;
 
-double secondsOf(std::int64_t bytes)
+std::size_t frameBytes(PcmFormat format)
 {
-    return static_cast<double>(bytes) / static_cast<double>(kFrameBytes * kOutput.sampleRate);
+    return sizeof(std::int16_t) * static_cast<std::size_t>(format.channels);
 }
 
-std::uint32_t periodBytes(std::size_t periods)
+bool operator==(PcmFormat a, PcmFormat b)
 {
-    return static_cast<std::uint32_t>(periods * kPeriodFrames * kFrameBytes);
+    return a.sampleRate == b.sampleRate && a.channels == b.channels;
+}
+
+// A recording above the highest rate a stream may have plays at a whole fraction of its rate.
+int decimationOf(PcmFormat recording)
+{
+    return static_cast<int>((static_cast<unsigned>(recording.sampleRate) + PA_RATE_MAX - 1) / PA_RATE_MAX);
+}
+
+PcmFormat streamFormatOf(PcmFormat recording)
+{
+    return {recording.sampleRate / decimationOf(recording), recording.channels};
+}
+
+// The socket of the server the client library will connect to, where it is a local one.
+std::filesystem::path serverSocket()
+{
+    if (const char *server = std::getenv("PULSE_SERVER"); server && *server) {
+        std::string_view name(server);
+        if (name.starts_with("unix:"))
+            name.remove_prefix(5);
+        return name.starts_with('/') ? std::filesystem::path(name) : std::filesystem::path();
+    }
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? std::filesystem::path(runtime) / "pulse" / "native" : std::filesystem::path();
 }
 
 } // namespace
 
 class AudioPlayer::Worker {
 public:
-    explicit Worker(Report report) : report_(std::move(report)), loop_(pa_mainloop_new())
+    Worker(StreamIdentity identity, Report report)
+        : identity_(std::move(identity))
+        , report_(std::move(report))
+        , loop_(pa_mainloop_new())
+        , api_(pa_mainloop_get_api(loop_))
+        , socket_(serverSocket())
     {
-        // The decoder's own complaints would add lines of their own to the one we report.
-        silenceFfmpegLog();
         pa_mainloop_set_poll_func(loop_, &Worker::pollFor, this);
+        watchSocket();
         thread_ = std::thread([this] { run(); });
+        // Named, so that its wakeups can be told from the GUI thread's.
+        pthread_setname_np(thread_.native_handle(), "orvane-sound");
     }
 
     ~Worker()
@@ -63,6 +97,10 @@ public:
         stopping_ = true;
         pa_mainloop_wakeup(loop_);
         thread_.join();
+        if (watchEvent_)
+            api_->io_free(watchEvent_);
+        if (watch_ >= 0)
+            ::close(watch_);
         pa_mainloop_free(loop_);
     }
 
@@ -97,35 +135,39 @@ private:
 
     void run()
     {
+        connect();
         while (!stopping_) {
             if (lost_)
                 dropOutput();
-            if (!context_ && Clock::now() >= nextConnect_)
-                connect();
             takeRequest();
             publish();
+            // Sleeps until a request, the server or the socket's folder has something.
             if (pa_mainloop_iterate(loop_, 1, nullptr) < 0)
                 break;
         }
         dropOutput();
     }
 
-    // The main loop's poll: it returns at once while a request waits, and never sleeps long.
+    // The main loop's poll, which returns at once while a request waits: the loop clears its
+    // wakeups before it polls, so one posted in between would otherwise wait for the next.
     static int pollFor(struct pollfd *fds, unsigned long count, int timeout, void *self)
     {
         auto *worker = static_cast<Worker *>(self);
-        if (worker->requestPending_ || worker->stopping_)
-            timeout = 0;
-        else if (timeout < 0 || timeout > kLongestSleepMs)
-            timeout = kLongestSleepMs;
-        return ::poll(fds, count, timeout);
+        return ::poll(fds, count, worker->interrupted() ? 0 : timeout);
     }
 
     bool interrupted() const { return requestPending_ || stopping_; }
 
     void connect()
     {
-        context_ = pa_context_new(pa_mainloop_get_api(loop_), "orvane");
+        if (context_)
+            return;
+        pa_proplist *properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, identity_.application.c_str());
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, identity_.iconName.c_str());
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, identity_.iconName.c_str());
+        context_ = pa_context_new_with_proplist(api_, identity_.application.c_str(), properties);
+        pa_proplist_free(properties);
         if (!context_) {
             lost_ = true;
             return;
@@ -136,12 +178,61 @@ private:
             lost_ = true;
     }
 
+    // Watches the folder of the server's socket, or the nearest one of its parents that
+    // exists, so that a server that starts is connected to at once, with no polling meanwhile.
+    void watchSocket()
+    {
+        if (socket_.empty())
+            return;
+        if (watch_ < 0) {
+            watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watch_ < 0)
+                return;
+            watchEvent_ = api_->io_new(api_, watch_, PA_IO_EVENT_INPUT, &Worker::onWatch, this);
+        }
+        if (watched_ >= 0)
+            ::inotify_rm_watch(watch_, watched_);
+        watched_ = -1;
+        std::error_code ignored;
+        for (auto folder = socket_.parent_path(); watched_ < 0 && !folder.empty(); folder = folder.parent_path()) {
+            if (std::filesystem::is_directory(folder, ignored))
+                watched_ = ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+            if (folder == folder.root_path())
+                break;
+        }
+    }
+
+    static void onWatch(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self)
+    {
+        auto *worker = static_cast<Worker *>(self);
+        alignas(inotify_event) char events[4096];
+        while (::read(fd, events, sizeof events) > 0) {
+        }
+        worker->watchSocket();
+        std::error_code ignored;
+        if (worker->context_ || worker->connectTimer_ || !std::filesystem::exists(worker->socket_, ignored))
+            return;
+        timeval at{};
+        worker->connectTimer_ =
+            worker->api_->time_new(worker->api_, pa_timeval_add(pa_gettimeofday(&at), kConnectDelayUsec),
+                                   &Worker::onConnectDue, worker);
+    }
+
+    static void onConnectDue(pa_mainloop_api *api, pa_time_event *event, const timeval *, void *self)
+    {
+        auto *worker = static_cast<Worker *>(self);
+        api->time_free(event);
+        worker->connectTimer_ = nullptr;
+        worker->connect();
+    }
+
     static void onContextState(pa_context *context, void *self)
     {
         auto *worker = static_cast<Worker *>(self);
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
-            worker->openStream();
+            if (worker->decoder_)
+                worker->openStream(streamFormatOf(worker->decoder_->output()));
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
@@ -152,26 +243,37 @@ private:
         }
     }
 
-    void openStream()
+    std::uint32_t bytesFor(double seconds) const
     {
-        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kOutput.sampleRate),
-                                          static_cast<std::uint8_t>(kOutput.channels)};
-        stream_ = pa_stream_new(context_, "orvane", &sampleFormat, nullptr);
+        return static_cast<std::uint32_t>(seconds * streamFormat_.sampleRate) *
+               static_cast<std::uint32_t>(frameBytes(streamFormat_));
+    }
+
+    void openStream(PcmFormat format)
+    {
+        dropStream();
+        streamFormat_ = format;
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.sampleRate),
+                                          static_cast<std::uint8_t>(format.channels)};
+        pa_proplist *properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, identity_.role.c_str());
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ICON_NAME, identity_.iconName.c_str());
+        stream_ =
+            pa_stream_new_with_proplist(context_, identity_.application.c_str(), &sampleFormat, nullptr, properties);
+        pa_proplist_free(properties);
         if (!stream_) {
-            lost_ = true;
+            report_(path_, "the sound server takes no stream of " + std::to_string(format.sampleRate) + " Hz");
+            decoder_.reset();
             return;
         }
         pa_stream_set_state_callback(stream_, &Worker::onStreamState, this);
         pa_stream_set_write_callback(stream_, &Worker::onWritable, this);
         pa_stream_set_latency_update_callback(stream_, &Worker::onTiming, this);
-        // Two periods queued, and 20 ms for the sink itself: a sink left with less renders in
-        // blocks of a few frames and, rounding each to whole microseconds, runs fast (the null
-        // sink by 0.17 %); one given more starts a new sound later.
-        const auto sinkBytes = static_cast<std::uint32_t>(kOutput.sampleRate / 50 * kFrameBytes);
-        const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), periodBytes(2) + sinkBytes, periodBytes(1),
-                                        periodBytes(1), static_cast<std::uint32_t>(-1)};
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+        pa_stream_set_started_callback(stream_, &Worker::onStarted, this);
+        const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), bytesFor(kBufferSeconds),
+                                        static_cast<std::uint32_t>(-1), bytesFor(kRequestSeconds),
+                                        static_cast<std::uint32_t>(-1)};
+        if (pa_stream_connect_playback(stream_, nullptr, &attributes, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
             lost_ = true;
     }
 
@@ -192,7 +294,21 @@ private:
         }
     }
 
-    static void onWritable(pa_stream *, std::size_t bytes, void *self) { static_cast<Worker *>(self)->feed(bytes); }
+    // The server's request for more; the timing asked for with it keeps the heard position fresh.
+    static void onWritable(pa_stream *stream, std::size_t bytes, void *self)
+    {
+        auto *worker = static_cast<Worker *>(self);
+        if (worker->feed(bytes))
+            worker->updateTiming(stream);
+    }
+
+    static void onStarted(pa_stream *stream, void *self) { static_cast<Worker *>(self)->updateTiming(stream); }
+
+    static void updateTiming(pa_stream *stream)
+    {
+        if (pa_operation *update = pa_stream_update_timing_info(stream, nullptr, nullptr))
+            pa_operation_unref(update);
+    }
 
     // The first timing after a flush places the sound in the stream: it began where the
     // writes since the flush began.
@@ -204,27 +320,33 @@ private:
             worker->soundStart_ = timing->write_index - worker->writtenSinceFlush_;
     }
 
-    // Lets go of the connection; the sound that played starts again where it would have got
-    // to once a new one is ready.
-    void dropOutput()
+    void dropStream()
     {
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
             pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+            pa_stream_set_started_callback(stream_, nullptr, nullptr);
+            pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;
         }
+        ready_ = false;
+        soundStart_.reset();
+    }
+
+    // Lets go of the connection; the sound that played starts again where it would have got
+    // to once a new one is ready.
+    void dropOutput()
+    {
+        dropStream();
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
             pa_context_unref(context_);
             context_ = nullptr;
         }
-        ready_ = false;
         lost_ = false;
-        soundStart_.reset();
-        nextConnect_ = Clock::now() + kReconnectInterval;
     }
 
     void takeRequest()
@@ -243,10 +365,18 @@ private:
         requestedAt_ = request->at;
         decodedFrames_ = 0;
         std::string reason;
-        decoder_ = AudioDecoder::open(path_, kOutput, reason, [this] { return interrupted(); });
+        decoder_ = AudioDecoder::open(path_, 2, reason, [this] { return interrupted(); });
         if (!decoder_ && !interrupted())
             report_(path_, reason);
-        beginSound();
+        if (!context_) {
+            connect();
+            return;
+        }
+        if (decoder_ && pa_context_get_state(context_) == PA_CONTEXT_READY &&
+            (!stream_ || !(streamFormatOf(decoder_->output()) == streamFormat_)))
+            openStream(streamFormatOf(decoder_->output()));
+        else
+            beginSound();
     }
 
     // Replaces what the server holds with the current sound from where it is due.
@@ -260,40 +390,67 @@ private:
         if (pa_operation *flush = pa_stream_flush(stream_, nullptr, nullptr))
             pa_operation_unref(flush);
         writtenSinceFlush_ = 0;
-        feed(periodBytes(2));
+        if (feed(bytesFor(kStartSeconds))) {
+            // Playing at once, without waiting for the rest of the buffer to fill.
+            if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
+                pa_operation_unref(trigger);
+            updateTiming(stream_);
+        }
     }
 
     // A sound asked for while there was no output starts where it would have got to.
     void skipToDue()
     {
-        const auto due = static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() *
-                                                    kOutput.sampleRate);
-        while (decoder_ && decodedFrames_ + kPeriodFrames < due && !interrupted()) {
-            buffer_.resize(kMaxFeedFrames * kOutput.channels);
-            const std::size_t got =
-                decoder_->read(buffer_.data(), std::min<std::uint64_t>(due - decodedFrames_, kMaxFeedFrames));
+        const int rate = streamFormat_.sampleRate;
+        const auto due =
+            static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() * rate);
+        const std::uint64_t slack = bytesFor(kRequestSeconds) / frameBytes(streamFormat_);
+        while (decoder_ && decodedFrames_ + slack < due && !interrupted()) {
+            const std::size_t frames = std::min<std::uint64_t>(due - decodedFrames_, static_cast<std::uint64_t>(rate));
+            const std::size_t got = decode(frames);
             decodedFrames_ += got;
             if (got == 0)
                 finishSound();
         }
     }
 
-    void feed(std::size_t bytes)
+    // Decodes up to `frames` frames of the stream into buffer_, each the mean of as many of
+    // the recording's as its rate is above the stream's; returns the frames decoded.
+    std::size_t decode(std::size_t frames)
     {
-        if (!ready_)
-            return;
-        const std::size_t frames = std::min(bytes / kFrameBytes, kMaxFeedFrames);
-        if (frames == 0)
-            return;
-        buffer_.assign(frames * kOutput.channels, 0);
-        if (decoder_) {
-            const std::size_t got = decoder_->read(buffer_.data(), frames);
-            decodedFrames_ += got;
-            if (got < frames)
-                finishSound();
+        const auto channels = static_cast<std::size_t>(streamFormat_.channels);
+        const auto step = static_cast<std::size_t>(decimationOf(decoder_->output()));
+        buffer_.resize(frames * step * channels);
+        const std::size_t got = decoder_->read(buffer_.data(), frames * step) / step;
+        for (std::size_t i = 0; step > 1 && i < got * channels; ++i) {
+            const std::size_t frame = i / channels;
+            const std::size_t channel = i % channels;
+            int sum = 0;
+            for (std::size_t k = 0; k < step; ++k)
+                sum += buffer_[(frame * step + k) * channels + channel];
+            buffer_[i] = static_cast<std::int16_t>(sum / static_cast<int>(step));
         }
-        pa_stream_write(stream_, buffer_.data(), frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        writtenSinceFlush_ += static_cast<std::int64_t>(frames * kFrameBytes);
+        return got;
+    }
+
+    // Writes up to `bytes` of the sound; false when there was none to write.
+    bool feed(std::size_t bytes)
+    {
+        if (!ready_ || !decoder_)
+            return false;
+        const std::size_t frames = bytes / frameBytes(streamFormat_);
+        if (frames == 0)
+            return false;
+        const std::size_t got = decode(frames);
+        decodedFrames_ += got;
+        if (got < frames)
+            finishSound();
+        if (got == 0)
+            return false;
+        const std::size_t length = got * frameBytes(streamFormat_);
+        pa_stream_write(stream_, buffer_.data(), length, nullptr, 0, PA_SEEK_RELATIVE);
+        writtenSinceFlush_ += static_cast<std::int64_t>(length);
+        return true;
     }
 
     void finishSound()
@@ -312,6 +469,10 @@ private:
         const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
         if (!timing || timing->read_index_corrupt)
             return {};
+        const auto secondsOf = [this](std::int64_t bytes) {
+            return static_cast<double>(bytes) /
+                   static_cast<double>(frameBytes(streamFormat_) * static_cast<std::size_t>(streamFormat_.sampleRate));
+        };
         // When the server measured, the sink had yet to play what it held of the stream; since
         // then it has played on in real time, into the stream only if it was playing it.
         const double read = secondsOf(timing->read_index);
@@ -319,7 +480,7 @@ private:
                     static_cast<double>(pa_timeval_age(&timing->timestamp)) / 1e6;
         if (!timing->playing)
             at = std::min(at, read);
-        return std::pair{at - secondsOf(*soundStart_) + static_cast<double>(framesAtFlush_) / kOutput.sampleRate,
+        return std::pair{at - secondsOf(*soundStart_) + static_cast<double>(framesAtFlush_) / streamFormat_.sampleRate,
                          timing->playing != 0};
     }
 
@@ -332,7 +493,7 @@ private:
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex_);
-            published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / kOutput.sampleRate, now};
+            published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / streamFormat_.sampleRate, now};
         }
         // Only what is heard tells how far behind it is: a sink that has not started says little.
         const double due = std::chrono::duration<double>(now - requestedAt_).count();
@@ -343,8 +504,11 @@ private:
         }
     }
 
+    const StreamIdentity identity_;
     const Report report_;
     pa_mainloop *const loop_;
+    pa_mainloop_api *const api_;
+    const std::filesystem::path socket_;
     std::thread thread_;
 
     // Shared with the caller's thread.
@@ -356,11 +520,15 @@ private:
     std::atomic<bool> stopping_{false};
 
     // The worker's own.
+    int watch_ = -1;
+    int watched_ = -1;
+    pa_io_event *watchEvent_ = nullptr;
+    pa_time_event *connectTimer_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
+    PcmFormat streamFormat_;
     bool ready_ = false;
     bool lost_ = false;
-    Clock::time_point nextConnect_;
     std::unique_ptr<AudioDecoder> decoder_;
     std::string path_;
     std::uint64_t sound_ = 0;
@@ -374,7 +542,10 @@ private:
     std::vector<std::int16_t> buffer_;
 };
 
-AudioPlayer::AudioPlayer(Report report) : worker_(std::make_unique<Worker>(std::move(report))) {}
+AudioPlayer::AudioPlayer(StreamIdentity identity, Report report)
+    : worker_(std::make_unique<Worker>(std::move(identity), std::move(report)))
+{
+}
 
 AudioPlayer::~AudioPlayer() = default;
 

@@ -17,19 +17,29 @@ struct PlaybackPosition {
     std::chrono::steady_clock::time_point at;
 };
 
+// How the sound server, and the sound settings that show its streams, name the player.
+struct StreamIdentity {
+    std::string application; // the program's name
+    std::string iconName;    // its icon in the icon theme: its desktop entry's id
+    std::string role;        // what the stream carries, for the server's policy: "music", ...
+};
+
 // Plays one recording at a time on a thread of its own, which owns the connection to the
-// sound server and the one output stream, opened at start and kept open (silence when
-// nothing plays). The caller only posts requests: nothing here waits on the server, the
-// decoder or the disk. A stalled server means silence while it lasts; a lost one is
-// connected to again. A sound that could not be heard when it was asked for (no server, a
-// stalled one, a sink that starts late) starts where it would have got to.
+// sound server and one output stream at the recording's own rate, mono or stereo as it is
+// (more channels mixed down). The caller only posts requests: nothing here waits on the
+// server, the decoder or the disk. The thread wakes only for a request or for the server's
+// own: it fills a buffer of two seconds half a second at a time, a new sound flushes it, and
+// without a server it waits for a request or for the server's socket to appear. A stalled
+// server means silence while it lasts; a lost one is connected to again. A sound that could
+// not be heard when it was asked for (no server, a stalled one, a sink that starts late)
+// starts where it would have got to.
 class AudioPlayer {
 public:
     // A request that plays as silence: the file, and why.
     using Report = std::function<void(const std::string &path, const std::string &reason)>;
 
     // `report` is called on the player's thread.
-    explicit AudioPlayer(Report report);
+    AudioPlayer(StreamIdentity identity, Report report);
     ~AudioPlayer(); // ends the thread; the server is not waited for
     AudioPlayer(const AudioPlayer &) = delete;
     AudioPlayer &operator=(const AudioPlayer &) = delete;

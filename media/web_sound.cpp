@@ -7,8 +7,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -139,12 +141,78 @@ struct Encoder {
     }
 };
 
+// The decoder's sound at its own rate and channels, converted to the codec's.
+class Converted {
+public:
+    explicit Converted(AudioDecoder &decoder) : decoder_(decoder) {}
+    ~Converted() { swr_free(&resampler_); }
+    Converted(const Converted &) = delete;
+    Converted &operator=(const Converted &) = delete;
+
+    bool open(std::string &reason)
+    {
+        const PcmFormat from = decoder_.output();
+        AVChannelLayout in{};
+        AVChannelLayout out{};
+        av_channel_layout_default(&in, from.channels);
+        av_channel_layout_default(&out, kChannels);
+        int code = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, kRate, &in, AV_SAMPLE_FMT_S16,
+                                       from.sampleRate, 0, nullptr);
+        if (code >= 0)
+            code = swr_init(resampler_);
+        if (code < 0)
+            reason = "cannot convert the sound: " + ffmpegErrorText(code);
+        return code >= 0;
+    }
+
+    // Up to `frames` frames at the codec's rate and channels; 0 at the end.
+    std::size_t read(std::int16_t *out, std::size_t frames)
+    {
+        while (converted_.size() < frames * kChannels && !drained_)
+            refill();
+        const std::size_t take = std::min(frames, converted_.size() / kChannels);
+        std::copy_n(converted_.begin(), take * kChannels, out);
+        converted_.erase(converted_.begin(), converted_.begin() + static_cast<std::ptrdiff_t>(take * kChannels));
+        return take;
+    }
+
+private:
+    static constexpr std::size_t kBlockFrames = 4096;
+
+    // Converts the next block of the recording, or at its end what the resampler holds.
+    void refill()
+    {
+        const auto channels = static_cast<std::size_t>(decoder_.output().channels);
+        input_.resize(kBlockFrames * channels);
+        const std::size_t read = decoder_.read(input_.data(), kBlockFrames);
+        drained_ = read == 0;
+        const int room = swr_get_out_samples(resampler_, static_cast<int>(read));
+        if (room <= 0)
+            return;
+        const std::size_t at = converted_.size();
+        converted_.resize(at + static_cast<std::size_t>(room) * kChannels);
+        auto *target = reinterpret_cast<std::uint8_t *>(converted_.data() + at);
+        const auto *source = reinterpret_cast<const std::uint8_t *>(input_.data());
+        const int got = swr_convert(resampler_, &target, room, read ? &source : nullptr, static_cast<int>(read));
+        converted_.resize(at + static_cast<std::size_t>(std::max(got, 0)) * kChannels);
+    }
+
+    AudioDecoder &decoder_;
+    SwrContext *resampler_ = nullptr;
+    std::vector<std::int16_t> input_;
+    std::vector<std::int16_t> converted_;
+    bool drained_ = false;
+};
+
 } // namespace
 
 bool encodeWebSound(const std::string &source, const std::string &target, std::string &reason)
 {
-    const auto decoder = AudioDecoder::open(source, {kRate, kChannels}, reason);
+    const auto decoder = AudioDecoder::open(source, kChannels, reason);
     if (!decoder)
+        return false;
+    Converted sound(*decoder);
+    if (!sound.open(reason))
         return false;
     Encoder encoder;
     if (!encoder.open(target)) {
@@ -156,7 +224,7 @@ bool encodeWebSound(const std::string &source, const std::string &target, std::s
     std::size_t filled = 0;
     for (;;) {
         const std::size_t frameSize = static_cast<std::size_t>(encoder.codec->frame_size);
-        const std::size_t got = decoder->read(pcm.data() + filled * kChannels, frameSize - filled);
+        const std::size_t got = sound.read(pcm.data() + filled * kChannels, frameSize - filled);
         filled += got;
         if (got == 0 || filled == frameSize) {
             if (filled > 0 && !encoder.send(pcm.data(), static_cast<int>(filled))) {

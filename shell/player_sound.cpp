@@ -6,10 +6,12 @@
 
 namespace orvane {
 
+// The sound settings show the stream by the program's name and the icon of its desktop entry.
 PlayerSound::PlayerSound()
-    : player_([](const std::string &path, const std::string &reason) {
-        std::fprintf(stderr, "orvane: %s plays as silence: %s\n", path.c_str(), reason.c_str());
-    })
+    : player_({.application = "orvane", .iconName = "org.example.orvane", .role = "music"},
+              [](const std::string &path, const std::string &reason) {
+                  std::fprintf(stderr, "orvane: %s plays as silence: %s\n", path.c_str(), reason.c_str());
+              })
 {
 }
 

@@ -142,6 +142,13 @@ start_pulse() {
     wait_until 20 quiet pactl info || fail "PulseAudio did not start"
 }
 
+# How often program $1's sound thread has been switched to so far (it is named orvane-sound).
+sound_thread_wakeups() {
+    local comm
+    comm=$(grep -lx orvane-sound /proc/"$1"/task/*/comm | head -n1) || fail "program $1 has no sound thread"
+    awk '/ctxt_switches/{n += $2} END{print n}' "$(dirname "$comm")/status"
+}
+
 # Records what the null sink plays, mono at 44.1 kHz, until stop_hearing.
 start_hearing() {
     parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &

@@ -34,7 +34,7 @@ done
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || failures+=("orvane-data is not Architecture: all")
 depends=$(dpkg-deb -f "$deb" Depends)
 # The window's text is laid out for the Liberation faces, which the package brings.
-for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 fonts-liberation "orvane-data (= $version)"; do
+for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 libsndfile1 fonts-liberation "orvane-data (= $version)"; do
     grep -qF "$dependency" <<<"$depends" || failures+=("Depends names no $dependency: $depends")
 done
 # Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.

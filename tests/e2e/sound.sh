@@ -1,7 +1,8 @@
-# The recording beside the program plays on the sound server the program is pointed at,
-# and without any sound server the presentation runs exactly the same.
+# The recording beside the program plays on the sound server the program is pointed at, in
+# a stream of the recording's own format that names the program to the server, and without
+# any sound server the presentation runs exactly the same, its sound thread asleep.
 source "$(dirname "$0")/lib.sh"
-require sox parec
+require sox parec pactl
 
 start_xvfb
 start_pulse
@@ -14,6 +15,12 @@ start_program "$WORK/program/orvane"
 wait_for_window >/dev/null
 sleep 4
 stop_hearing
+# What the sound settings show the stream as, and its format: the recording's own.
+inputs=$(pactl list sink-inputs)
+for property in 'application.name = "orvane"' 'application.icon_name = "org.example.orvane"' \
+    'media.role = "music"' 'Sample Specification: s16le 1ch 44100Hz'; do
+    grep -qF "$property" <<<"$inputs" || fail "the stream lacks $property: $inputs"
+done
 
 measure_heard
 note "heard RMS $HEARD_RMS at about $HEARD_FREQUENCY Hz"
@@ -30,4 +37,10 @@ red=$(background_red "$window")
 note "without a sound server the background's red is $red after 4 s"
 [ "$red" -ge 4 ] || fail "the clock does not run without a sound server"
 kill -0 "$PROGRAM_PID" || fail "the program ended without a sound server"
+# With nothing to play on and nothing asked, the sound thread does not wake at all.
+before=$(sound_thread_wakeups "$PROGRAM_PID")
+sleep 3
+after=$(sound_thread_wakeups "$PROGRAM_PID")
+note "without a sound server the sound thread woke $((after - before)) times in 3 s"
+[ "$after" -eq "$before" ] || fail "the sound thread woke $((after - before)) times in 3 s with no server"
 note "ok"

@@ -109,6 +109,14 @@ for rate in 1 49; do
     exit_at_once "$WINDOW" "$PROGRAM_PID" "$rate Hz"
 done
 
+# The highest rate a recording may have, twice what a stream may: heard at its pitch.
+program_folder "rate-768000"
+write_tone "$FOLDER/orvane.wav" 440 10 -r 768000
+run
+hear_for 1
+expect_tone 440 "768 kHz"
+exit_at_once "$WINDOW" "$PROGRAM_PID" "768 kHz"
+
 # 3. A FIFO in place of any file: the window appears, both document buttons and Reset
 # answer, Exit ends it.
 for file in "${PROGRAM_FILES[@]}"; do
@@ -165,7 +173,7 @@ for kind in valid zeros; do
     [ "$peak" -lt $((100 * 1024)) ] || fail "1 GiB, $kind: peak RSS $((peak / 1024)) MB"
     expect_clock "$WINDOW" runs "1 GiB, $kind"
     if [ "$kind" = zeros ]; then
-        grep -q "orvane.wav plays as silence: no audio within the first" "$WORK/program.log" ||
+        grep -q "orvane.wav plays as silence: damaged" "$WORK/program.log" ||
             fail "1 GiB of zeros: not reported; the program said: $(cat "$WORK/program.log")"
     fi
     exit_at_once "$WINDOW" "$PROGRAM_PID" "1 GiB, $kind"

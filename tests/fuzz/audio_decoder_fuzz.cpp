@@ -1,6 +1,5 @@
 // libFuzzer target: any bytes, as a file, through AudioDecoder::open and read to the end.
 #include "media/audio_decoder.h"
-#include "media/ffmpeg_log.h"
 
 #include <array>
 #include <cstdint>
@@ -13,27 +12,20 @@
 namespace {
 
 using orvane::media::AudioDecoder;
-using orvane::media::PcmFormat;
 
-// The last byte also picks the conversion, so the resampler and the channel mixer are fuzzed
-// too, and the seeds stay whole files.
-constexpr std::array<PcmFormat, 4> kWanted{{{0, 0}, {44100, 2}, {48000, 1}, {8000, 6}}};
+// The last byte also picks how many channels are taken, so the downmix is fuzzed too, and the
+// seeds stay whole files.
+constexpr std::array<int, 4> kMostChannels{0, 1, 2, 8};
 // Enough to pass every block a decoder emits, and few enough to keep each input quick.
 constexpr std::size_t kMostFrames = 1 << 20;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    orvane::media::silenceFfmpegLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
         return 0;
-    const PcmFormat wanted = kWanted[data[size - 1] % kWanted.size()];
+    const int mostChannels = kMostChannels[data[size - 1] % kMostChannels.size()];
     const int file = ::memfd_create("input", MFD_CLOEXEC);
     if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size)) {
         if (file >= 0)
@@ -41,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     std::string reason;
-    if (auto decoder = AudioDecoder::open("/proc/self/fd/" + std::to_string(file), wanted, reason)) {
+    if (auto decoder = AudioDecoder::open("/proc/self/fd/" + std::to_string(file), mostChannels, reason)) {
         std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(decoder->output().channels));
         std::size_t frames = 0;
         while (frames < kMostFrames) {

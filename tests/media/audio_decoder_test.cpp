@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,10 +100,10 @@ struct Decoded {
 };
 
 // Decodes the whole file in reads of an awkward size, as a player's periods would be.
-Decoded decodeAll(const std::string &path, PcmFormat wanted = {})
+Decoded decodeAll(const std::string &path, int mostChannels = 0)
 {
     std::string reason;
-    auto decoder = AudioDecoder::open(path, wanted, reason);
+    auto decoder = AudioDecoder::open(path, mostChannels, reason);
     EXPECT_TRUE(decoder) << path << ": " << reason;
     Decoded result;
     if (!decoder)
@@ -180,6 +183,7 @@ std::function<void(const std::string &)> ffmpeg(const std::string &options, int 
 TEST(AudioDecoder, DecodesEveryCommonLayoutToItsLengthAndTone)
 {
     const std::string odd(3, 'x');
+    const Endian big{true};
     const std::string stereoTone = toneSamples({}, 2, 22050, 2205);
     const DecodeCase cases[] = {
         {"PCM 8-bit", sox("-r 44100 -c 1 -b 8 -e unsigned -t wav"), {44100, 1}, 44100},
@@ -219,6 +223,12 @@ TEST(AudioDecoder, DecodesEveryCommonLayoutToItsLengthAndTone)
         {"Ogg Vorbis", ffmpeg("-c:a libvorbis -f ogg", 44100, 2), {44100, 2}, 44100, 1024},
         {"Ogg Opus", ffmpeg("-c:a libopus -f ogg", 48000, 2), {48000, 2}, 48000, 960},
         {"MP3", ffmpeg("-c:a libmp3lame -f mp3", 44100, 1), {44100, 1}, 44100, 1152},
+        {"AIFF", sox("-r 44100 -c 2 -b 16 -t aiff"), {44100, 2}, 44100},
+        {"Sony Wave64", sox("-r 48000 -c 1 -b 24 -t w64"), {48000, 1}, 48000},
+        {"RIFX, a WAV file with big-endian samples",
+         bytes(riff({{"fmt ", fmtBody(big, 1, 1, 22050, 16)}, {"data", toneSamples(big, 1, 22050, 2205)}}, big)),
+         {22050, 1},
+         2205},
     };
     Scratch scratch;
     for (const DecodeCase &c : cases) {
@@ -242,34 +252,83 @@ TEST(AudioDecoder, DecodesEveryCommonLayoutToItsLengthAndTone)
     }
 }
 
-TEST(AudioDecoder, ConvertsToTheWantedRateAndLayout)
+// A WAV file of `channels` channels at 22,050 Hz, the tone at amplitude 0.5 on the channels
+// `voiced` and silence on the rest; with a channel mask, as WAVE_FORMAT_EXTENSIBLE.
+std::string toneOn(int channels, const std::vector<int> &voiced, std::optional<std::uint32_t> mask = {})
 {
-    struct Conversion {
+    constexpr std::uint32_t rate = 22050;
+    const Endian e;
+    std::string format = fmtBody(e, mask ? 0xFFFE : 1, channels, rate, 16);
+    if (mask) // valid bits, the mask, and the PCM subformat's GUID
+        format += e.field(22, 2) + e.field(16, 2) + e.field(*mask, 4) +
+                  std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
+    std::string samples;
+    for (int i = 0; i < static_cast<int>(rate / 2); ++i) {
+        const auto tone =
+            static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * std::numbers::pi * kTone * i / rate)));
+        for (int c = 0; c < channels; ++c) {
+            const bool on = std::find(voiced.begin(), voiced.end(), c) != voiced.end();
+            samples += e.field(static_cast<std::uint16_t>(on ? tone : 0), 2);
+        }
+    }
+    return riff({{"fmt ", format}, {"data", samples}});
+}
+
+TEST(AudioDecoder, MixesDownByItsStatedGains)
+{
+    // The gains, worked out by hand from the stated rules. 5.1 (front left, right, centre, LFE,
+    // two surrounds): the left output's gains add up to 1 + √½ + √½ = 2.41421, so a front
+    // channel is heard at 1 / 2.41421 = 0.41421, the centre and a surround at 0.29289.
+    constexpr std::uint32_t kMask51 = 0x3F;
+    struct Mix {
         const char *name;
-        const char *soxOptions;
-        PcmFormat wanted;
-        PcmFormat expected;
+        std::function<void(const std::string &)> make;
+        int mostChannels;
+        std::vector<double> gains; // per output channel, of the voiced input's level
+        double tolerance = 0.01;
     };
-    const Conversion cases[] = {
-        {"48 kHz 5.1 to 44.1 kHz stereo", "-r 48000 -c 6 -b 16", {44100, 2}, {44100, 2}},
-        {"8 kHz mono to 44.1 kHz stereo", "-r 8000 -c 1 -b 16", {44100, 2}, {44100, 2}},
-        {"the rate alone, channels kept", "-r 96000 -c 2 -b 24", {48000, 0}, {48000, 2}},
-        {"the channels alone, rate kept", "-r 22050 -c 2 -b 16", {0, 1}, {22050, 1}},
+    const Mix cases[] = {
+        {"5.1, the centre", bytes(toneOn(6, {2}, kMask51)), 2, {0.29289, 0.29289}},
+        {"5.1, front left", bytes(toneOn(6, {0}, kMask51)), 2, {0.41421, 0}},
+        {"5.1, right surround", bytes(toneOn(6, {5}, kMask51)), 2, {0, 0.29289}},
+        {"5.1, the LFE is left out", bytes(toneOn(6, {3}, kMask51)), 2, {0, 0}},
+        {"6 channels without a mask, taken as 5.1", bytes(toneOn(6, {4})), 2, {0.29289, 0}},
+        {"7.1, the two left surrounds", bytes(toneOn(8, {4, 6}, 0x63F)), 2, {2 * 0.70711 / 3.12132, 0}},
+        {"9 channels of no place: each at 1/9 on both sides", bytes(toneOn(9, {8})), 2, {1.0 / 9, 1.0 / 9}},
+        {"64 channels of no place, all voiced: the level kept",
+         bytes(toneOn(64,
+                      [] {
+                          std::vector<int> all(64);
+                          std::iota(all.begin(), all.end(), 0);
+                          return all;
+                      }())),
+         2,
+         {1, 1}},
+        {"stereo to mono: the mean", bytes(toneOn(2, {0})), 1, {0.5}},
+        {"5.1 where 8 channels are taken: as it is", bytes(toneOn(6, {2}, kMask51)), 8, {0, 0, 1, 0, 0, 0}},
+        {"stereo where 2 are taken: as it is", bytes(toneOn(2, {1})), 2, {0, 1}},
+        // Vorbis orders 5.1 as front left, centre, front right, surrounds, LFE: the centre is
+        // its second channel, and still heard at 0.29289 on both sides.
+        {"5.1 Ogg Vorbis, the centre",
+         [](const std::string &path) {
+             run("sox -n -r 22050 -c 1 -b 16 -t wav " + path + ".wav synth 0.5 sine 440 vol 0.5");
+             run("ffmpeg -nostdin -y -i " + path + ".wav -af 'pan=5.1|FC=c0' -c:a libvorbis -q:a 8 -f ogg " + path);
+         },
+         2,
+         {0.29289, 0.29289},
+         0.05},
     };
     Scratch scratch;
-    for (const Conversion &c : cases) {
+    const double voiced = 0.5 / std::numbers::sqrt2; // the tone's RMS
+    for (const Mix &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = scratch.path("recording.wav");
-        sox(c.soxOptions)(path);
-        const Decoded d = decodeAll(path, c.wanted);
-        EXPECT_EQ(d.output.sampleRate, c.expected.sampleRate);
-        EXPECT_EQ(d.output.channels, c.expected.channels);
-        // One second, give or take the resampler's filter length.
-        EXPECT_NEAR(static_cast<double>(d.frames()), c.expected.sampleRate, 64);
-        for (int channel = 0; channel < d.output.channels; ++channel) {
-            EXPECT_NEAR(frequencyOf(d, channel), kTone, kTone * 0.02) << "channel " << channel;
-            EXPECT_GT(rmsOf(d, channel), 0.05) << "channel " << channel;
-        }
+        const std::string path = scratch.path("recording");
+        c.make(path);
+        const Decoded d = decodeAll(path, c.mostChannels);
+        ASSERT_EQ(d.output.channels, static_cast<int>(c.gains.size()));
+        for (int channel = 0; channel < d.output.channels; ++channel)
+            EXPECT_NEAR(rmsOf(d, channel), c.gains[channel] * voiced, c.tolerance * voiced + 1e-4)
+                << "output " << channel;
     }
 }
 
@@ -295,21 +354,20 @@ struct RefusalCase {
 TEST(AudioDecoder, RefusesWhatIsNoRecordingWithItsReasonAndWithoutReadingOn)
 {
     const std::string whole = toneWave(1, 22050, 2205);
-    const Endian big{true};
     std::string formatSizeAbsurd = whole;
     formatSizeAbsurd.replace(16, 4, std::string(4, '\xFF'));
     const RefusalCase cases[] = {
         {"a missing file", [](const std::string &) {}, "No such file"},
         {"a zero-length file", bytes(""), "empty"},
-        {"cut inside the header", bytes(whole.substr(0, 30)), "not a recognised audio file"},
-        {"only the RIFF header", bytes(whole.substr(0, 12)), "not a recognised audio file"},
+        {"cut inside the header", bytes(whole.substr(0, 30)), "damaged: Error in WAV file. No 'data' chunk marker."},
+        {"only the RIFF header", bytes(whole.substr(0, 12)), "damaged: Error in WAV file. No 'data' chunk marker."},
         {"a sample rate of 0 Hz", bytes(toneWave(1, 0, 100)), "damaged"},
         {"a sample rate of 1 Hz", bytes(toneWave(1, 1, 100)), "1 Hz is out of range"},
         {"a sample rate of 49 Hz", bytes(toneWave(1, 49, 100)), "49 Hz is out of range"},
         {"a format chunk of size 0xFFFFFFFF", bytes(formatSizeAbsurd), "damaged"},
-        {"RIFX, whose big-endian samples FFmpeg misreads",
-         bytes(riff({{"fmt ", fmtBody(big, 1, 1, 22050, 16)}, {"data", toneSamples(big, 1, 22050, 2205)}}, big)),
-         "RIFX"},
+        {"65 channels", bytes(toneWave(65, 22050, 100)), "65 channels, more than 64"},
+        {"an AU file, which is no recording format the program takes", sox("-r 8000 -c 1 -b 16 -t au"),
+         "not a WAV, FLAC, Ogg, MP3 or AIFF file"},
         {"a picture", bytes(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(2000, '\0')), "not a"},
         {"text", bytes(std::string(4000, 'a')), "not a recognised audio file"},
         {"a FIFO", [](const std::string &path) { ::mkfifo(path.c_str(), 0600); }, "not a regular file"},
@@ -319,6 +377,13 @@ TEST(AudioDecoder, RefusesWhatIsNoRecordingWithItsReasonAndWithoutReadingOn)
         {"a 1 GiB header followed by nothing but zeros",
          [&whole](const std::string &path) {
              writeFile(path, whole.substr(0, 12));
+             fs::resize_file(path, std::uintmax_t{1} << 30);
+         },
+         "damaged: Error in WAV file. No 'data' chunk marker."},
+        {"an Ogg file's first page followed by 1 GiB of zeros, where the next page is looked for",
+         [](const std::string &path) {
+             ffmpeg("-c:a libvorbis -f ogg", 44100, 1)(path);
+             fs::resize_file(path, 58); // the page of the Vorbis identification header
              fs::resize_file(path, std::uintmax_t{1} << 30);
          },
          "no audio within the first 32 MiB"},
@@ -331,7 +396,7 @@ TEST(AudioDecoder, RefusesWhatIsNoRecordingWithItsReasonAndWithoutReadingOn)
         c.make(path);
         const long long before = bytesReadByProcess();
         std::string reason;
-        const auto decoder = AudioDecoder::open(path, {44100, 2}, reason);
+        const auto decoder = AudioDecoder::open(path, 2, reason);
         const long long read = bytesReadByProcess() - before;
         EXPECT_FALSE(decoder);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << "the reason was: " << reason;
@@ -344,9 +409,9 @@ TEST(AudioDecoder, RefusesAnAbsurdRequest)
     Scratch scratch;
     const std::string path = scratch.path("recording.wav");
     writeFile(path, toneWave(1, 22050, 100));
-    for (const PcmFormat wanted : {PcmFormat{1, 2}, PcmFormat{44100, -1}, PcmFormat{44100, 65}}) {
+    for (const int mostChannels : {-1, 65}) {
         std::string reason;
-        EXPECT_FALSE(AudioDecoder::open(path, wanted, reason));
+        EXPECT_FALSE(AudioDecoder::open(path, mostChannels, reason));
         EXPECT_EQ(reason, "the requested format is out of range");
     }
 }
@@ -357,11 +422,11 @@ TEST(AudioDecoder, AnInterruptionEndsOpeningAndReading)
     const std::string path = scratch.path("recording.wav");
     writeFile(path, toneWave(1, 22050, 22050 * 4));
     std::string reason;
-    EXPECT_FALSE(AudioDecoder::open(path, {}, reason, [] { return true; }));
+    EXPECT_FALSE(AudioDecoder::open(path, 0, reason, [] { return true; }));
     EXPECT_EQ(reason, "interrupted");
 
     bool stop = false;
-    const auto decoder = AudioDecoder::open(path, {}, reason, [&stop] { return stop; });
+    const auto decoder = AudioDecoder::open(path, 0, reason, [&stop] { return stop; });
     ASSERT_TRUE(decoder) << reason;
     std::vector<std::int16_t> block(1000);
     std::size_t frames = 0;

@@ -65,7 +65,7 @@ TEST_F(AudioPlayerTest, ReportsEachRequestThatPlaysAsSilenceWithoutWaitingOnIt)
     std::ofstream(path("text.wav")) << "not a recording at all, just some words in a file";
     Reports reports;
     {
-        AudioPlayer player(reports.sink());
+        AudioPlayer player({"orvane-test", "orvane-test", "music"}, reports.sink());
         EXPECT_EQ(player.position().request, 0u);
         // A FIFO opened for reading would wait for a writer for ever, here or on the worker.
         EXPECT_EQ(player.play(path("fifo.wav")), 1u);
