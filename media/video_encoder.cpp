@@ -118,6 +118,11 @@ std::optional<VideoFormat> videoFormatFor(const std::string &path)
     return std::nullopt;
 }
 
+int mostAudioChannels(VideoFormat format)
+{
+    return format == VideoFormat::Matroska ? 8 : 2;
+}
+
 struct VideoEncoder::Impl {
     const FormatChoice &choice;
     Settings settings;

@@ -21,6 +21,10 @@ enum class VideoFormat {
 // The format a file name asks for by its extension (".mp4", ".webm", ".mkv", in any case), if any.
 std::optional<VideoFormat> videoFormatFor(const std::string &path);
 
+// The most channels the format's sound codec is given: AAC and Opus stereo, FLAC up to 8.
+// A recording of more is mixed down to stereo by its decoder.
+int mostAudioChannels(VideoFormat format);
+
 // The sound that goes with the pictures, pulled by the encoder as it needs it: interleaved
 // signed 16-bit samples in `format`. `read` writes up to `frames` frames and returns how
 // many; 0 means the sound has ended, and the rest of the track is silence. The track starts

@@ -34,13 +34,14 @@ void warn(const QString &message)
     std::fprintf(stderr, "orvane-frame: warning: %s\n", qPrintable(message));
 }
 
-// The recording as the video's sound from the range's first tick, or nothing (with a
-// warning) when it cannot be read: the video is worth having without it.
-std::optional<media::AudioSource> recordingSound(const QString &recording, TickRange range,
+// The recording as the video's sound from the range's first tick, mixed down to what the
+// format's codec takes, or nothing (with a warning) when it cannot be read: the video is
+// worth having without it.
+std::optional<media::AudioSource> recordingSound(const QString &recording, media::VideoFormat format, TickRange range,
                                                  std::unique_ptr<media::AudioDecoder> &decoder)
 {
     std::string reason;
-    decoder = media::AudioDecoder::open(recording.toStdString(), {}, reason);
+    decoder = media::AudioDecoder::open(recording.toStdString(), media::mostAudioChannels(format), reason);
     if (!decoder) {
         warn(QStringLiteral("the video has no sound: '%1': %2").arg(recording, QString::fromStdString(reason)));
         return std::nullopt;
@@ -112,7 +113,7 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
     settings.height = size.height();
     settings.frameMs = kTickMilliseconds;
     std::unique_ptr<media::AudioDecoder> decoder;
-    settings.audio = recordingSound(recording, request.range, decoder);
+    settings.audio = recordingSound(recording, settings.format, request.range, decoder);
 
     const auto failure = [&request](const std::string &reason) {
         return QStringLiteral("cannot write '%1': %2").arg(request.video, QString::fromStdString(reason));
