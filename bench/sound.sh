@@ -28,7 +28,7 @@ start_pulse
 
 # 1. Two whole cycles of the recording against the picture, on a display of its own.
 start_xvfb
-"$ORVANE_BUILD/bench/orvane_sound_sync" 2 >"$WORK/sync.txt" 2>"$WORK/sync.log" &
+"$ORVANE_BUILD/bench/orvane_sound_sync" >"$WORK/sync.txt" 2>"$WORK/sync.log" &
 sync_pid=$!
 track "$sync_pid"
 

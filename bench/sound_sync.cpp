@@ -1,12 +1,14 @@
-// The real window and its sound over whole cycles, on the display and the PulseAudio server
-// it is given: how long after the tick that asks for it each start of the recording is heard
-// (and from where in it, when the output began late and the recording caught up), and how
-// far the heard position of the recording is from the picture's tick at every tick.
+// The real window and its sound, on the display and the PulseAudio server it is given: how
+// long after the tick that asks for it each start of the recording (the load, a Reset, the
+// wrap) is heard, and from where in it (later than 0 when the output began late and the
+// recording caught up), and how far the heard position of the recording is from the
+// picture's tick at every tick.
 //
-//   orvane_sound_sync [CYCLES [TRACE]]   (default 2 cycles; bench/sound.sh runs it under Xvfb)
+//   orvane_sound_sync [--ticks N] [--reset-every N] [--trace FILE]
 //
-// TRACE, when given, gets a line per tick: cycle, tick, seconds since the cycle's start was
-// asked for, the heard position of the recording, and their offset.
+// runs N ticks (default two cycles), pressing Reset every N ticks when asked. TRACE gets a
+// line per tick: start, tick, seconds since that start was asked for, the heard position
+// of the recording, and their offset. bench/sound.sh and tests/e2e/sound_sync.sh run it.
 
 #include "model/cycle.h"
 #include "shell/desktop_viewer.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -60,8 +63,8 @@ private:
     std::uint64_t requests_ = 0;
 };
 
-// One cycle's figures.
-struct Cycle {
+// One start's figures.
+struct Measured {
     double startLatency = std::numeric_limits<double>::quiet_NaN();
     double from = 0;
     double least = std::numeric_limits<double>::max();
@@ -71,13 +74,38 @@ struct Cycle {
     double last = 0;
 };
 
+struct Options {
+    int ticks = 2 * orvane::kCycleTicks;
+    int resetEvery = 0;
+    const char *trace = nullptr;
+};
+
+bool parse(int argc, char *argv[], Options &options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--ticks") == 0)
+            options.ticks = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--reset-every") == 0)
+            options.resetEvery = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--trace") == 0)
+            options.trace = argv[i + 1];
+        else
+            return false;
+    }
+    return argc % 2 == 1 && options.ticks > 0 && options.resetEvery >= 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const int cycles = argc > 1 ? std::atoi(argv[1]) : 2;
-    FILE *trace = argc > 2 ? std::fopen(argv[2], "w") : nullptr;
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: orvane_sound_sync [--ticks N] [--reset-every N] [--trace FILE]\n");
+        return 2;
+    }
+    FILE *trace = options.trace ? std::fopen(options.trace, "w") : nullptr;
     TimedSound sound;
     orvane::DesktopViewerRegistry viewer;
     orvane::Principal window({.sound = &sound,
@@ -85,35 +113,38 @@ int main(int argc, char *argv[])
                               .programFolder = ORVANE_PROGRAM_DIR,
                               .recording = orvane::recordingBeside(ORVANE_PROGRAM_DIR)});
 
-    std::vector<Cycle> measured(static_cast<std::size_t>(cycles));
+    std::vector<Measured> measured;
     int ticks = 0;
     // Connected after the window's own handler, so it runs once the tick is drawn.
     QObject::connect(&window.timer(), &QTimer::timeout, [&] {
         const auto now = Clock::now();
-        const int cycle = ticks++ / orvane::kCycleTicks;
-        if (cycle >= cycles) {
+        if (++ticks > options.ticks) {
             QCoreApplication::quit();
             return;
         }
+        const std::size_t index = sound.starts.size() - 1;
         const TimedSound::Start &start = sound.starts.back();
         const orvane::media::PlaybackPosition heard = sound.position();
-        if (heard.request != start.request || heard.seconds <= 0)
-            return; // this cycle's recording is not heard yet
-        Cycle &c = measured[static_cast<std::size_t>(cycle)];
-        const double audio = heard.seconds + secondsBetween(heard.at, now);
-        const double offset = audio - window.modulo().Contador * (orvane::kTickMilliseconds / 1000.0);
-        if (c.samples == 0) { // the moment its first sample was heard, from the server's timing
-            c.startLatency = secondsBetween(start.askedAt, heard.at) - (heard.seconds - heard.from);
-            c.from = heard.from;
+        if (heard.request == start.request && heard.seconds > 0) {
+            measured.resize(std::max(measured.size(), index + 1));
+            Measured &m = measured[index];
+            const double audio = heard.seconds + secondsBetween(heard.at, now);
+            const double offset = audio - window.modulo().Contador * (orvane::kTickMilliseconds / 1000.0);
+            if (m.samples == 0) { // the moment its first sample was heard, from the server's timing
+                m.startLatency = secondsBetween(start.askedAt, heard.at) - (heard.seconds - heard.from);
+                m.from = heard.from;
+            }
+            m.least = std::min(m.least, offset);
+            m.most = std::max(m.most, offset);
+            m.sum += offset;
+            m.last = offset;
+            ++m.samples;
+            if (trace)
+                std::fprintf(trace, "%zu %d %.4f %.4f %.4f\n", index + 1, window.modulo().Contador,
+                             secondsBetween(start.askedAt, now), audio, offset);
         }
-        c.least = std::min(c.least, offset);
-        c.most = std::max(c.most, offset);
-        c.sum += offset;
-        c.last = offset;
-        ++c.samples;
-        if (trace)
-            std::fprintf(trace, "%d %d %.4f %.4f %.4f\n", cycle + 1, window.modulo().Contador,
-                         secondsBetween(start.askedAt, now), audio, offset);
+        if (options.resetEvery > 0 && ticks % options.resetEvery == 0 && ticks < options.ticks)
+            window.Command1_Click();
     });
     window.Form_Load();
     window.show();
@@ -121,13 +152,13 @@ int main(int argc, char *argv[])
     if (trace)
         std::fclose(trace);
 
-    std::printf("%-6s %-18s %-13s %-42s %s\n", "cycle", "first heard after", "from", "audio - picture over the cycle",
+    std::printf("%-6s %-18s %-13s %-42s %s\n", "start", "first heard after", "from", "audio - picture since it",
                 "at its end");
-    for (std::size_t i = 0; i < measured.size(); ++i) {
-        const Cycle &c = measured[i];
+    for (std::size_t i = 0; i < sound.starts.size(); ++i) {
+        const Measured m = i < measured.size() ? measured[i] : Measured{};
         std::printf("%-6zu %6.1f ms          %6.3f s      min %6.1f  mean %6.1f  max %6.1f ms   %6.1f ms  (%d ticks)\n",
-                    i + 1, c.startLatency * 1000, c.from, c.least * 1000, c.sum / c.samples * 1000, c.most * 1000,
-                    c.last * 1000, c.samples);
+                    i + 1, m.startLatency * 1000, m.from, m.least * 1000, m.samples ? m.sum / m.samples * 1000 : 0.0,
+                    m.most * 1000, m.last * 1000, m.samples);
     }
     return 0;
 }

@@ -287,6 +287,15 @@ const std::string &AudioDecoder::error() const
     return state_->error;
 }
 
+bool AudioDecoder::seek(std::uint64_t frame)
+{
+    State &state = *state_;
+    if (!state.error.empty() || sf_seek(state.file, static_cast<sf_count_t>(frame), SEEK_SET) < 0)
+        return false;
+    state.ended = false;
+    return true;
+}
+
 std::size_t AudioDecoder::read(std::int16_t *out, std::size_t frames)
 {
     State &state = *state_;

@@ -47,6 +47,9 @@ public:
     // Writes up to `frames` frames into `out`; returns the frames written, 0 at the end.
     // A decoding error mid-stream ends the stream early; error() then says why.
     std::size_t read(std::int16_t *out, std::size_t frames);
+    // Goes on from frame `frame` of the recording; false, reading on as before, where the
+    // file cannot seek there.
+    bool seek(std::uint64_t frame);
     const std::string &error() const;
 
 private:

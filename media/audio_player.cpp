@@ -30,15 +30,21 @@ using Clock = std::chrono::steady_clock;
 // sound flushes the stream and the server rewinds the sink to play it at once.
 constexpr double kBufferSeconds = 2.0;
 constexpr double kRequestSeconds = 0.5;
-// What a new sound writes before it starts, not waiting for the server's first request.
-constexpr double kStartSeconds = 0.25;
+// A new sound is written into what the sink already holds where it holds more than this,
+// this far ahead of where it plays, for the time the server takes to rewind it.
+constexpr pa_usec_t kRewriteAboveUsec = 40 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kRewriteAheadUsec = 10 * PA_USEC_PER_MSEC;
 // A sound heard this far behind the moment it was asked for (a sink that starts late, a
 // server that stalled) jumps to where it is due, as the clock that asked for it does not
 // wait either; at most once a second.
 constexpr double kMostBehindSeconds = 0.2;
 constexpr auto kCatchUpInterval = std::chrono::seconds(1);
-// A server's socket appears a moment before it listens.
+// A server's socket appears a moment before it listens, and its sink a moment after: a
+// connection made for a request or a new socket is tried a few times before the thread
+// waits for the next change.
 constexpr pa_usec_t kConnectDelayUsec = 100 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kRetryDelayUsec = 500 * PA_USEC_PER_MSEC;
+constexpr int kConnectRetries = 4;
 
 std::size_t frameBytes(PcmFormat format)
 {
@@ -140,6 +146,8 @@ private:
             if (lost_)
                 dropOutput();
             takeRequest();
+            if (lost_) // a connection the request made that failed at once
+                dropOutput();
             publish();
             // Sleeps until a request, the server or the socket's folder has something.
             if (pa_mainloop_iterate(loop_, 1, nullptr) < 0)
@@ -190,32 +198,49 @@ private:
                 return;
             watchEvent_ = api_->io_new(api_, watch_, PA_IO_EVENT_INPUT, &Worker::onWatch, this);
         }
+        std::error_code ignored;
+        auto folder = socket_.parent_path();
+        while (!std::filesystem::is_directory(folder, ignored) && folder != folder.root_path() && !folder.empty())
+            folder = folder.parent_path();
+        if (folder == watchedFolder_)
+            return;
+        // Removing a watch queues an event of its own, which finds the folder unchanged.
         if (watched_ >= 0)
             ::inotify_rm_watch(watch_, watched_);
-        watched_ = -1;
-        std::error_code ignored;
-        for (auto folder = socket_.parent_path(); watched_ < 0 && !folder.empty(); folder = folder.parent_path()) {
-            if (std::filesystem::is_directory(folder, ignored))
-                watched_ = ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
-            if (folder == folder.root_path())
-                break;
-        }
+        watched_ = ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+        watchedFolder_ = folder;
     }
 
     static void onWatch(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self)
     {
         auto *worker = static_cast<Worker *>(self);
         alignas(inotify_event) char events[4096];
-        while (::read(fd, events, sizeof events) > 0) {
+        ssize_t got;
+        while ((got = ::read(fd, events, sizeof events)) > 0) {
+            for (const char *at = events; at < events + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                // The watched folder itself went: watch what is there now.
+                if ((event->mask & IN_IGNORED) && event->wd == worker->watched_) {
+                    worker->watched_ = -1;
+                    worker->watchedFolder_.clear();
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
         }
         worker->watchSocket();
         std::error_code ignored;
-        if (worker->context_ || worker->connectTimer_ || !std::filesystem::exists(worker->socket_, ignored))
+        if (!worker->context_ && std::filesystem::exists(worker->socket_, ignored)) {
+            worker->retriesLeft_ = kConnectRetries;
+            worker->connectIn(kConnectDelayUsec);
+        }
+    }
+
+    void connectIn(pa_usec_t delay)
+    {
+        if (connectTimer_)
             return;
         timeval at{};
-        worker->connectTimer_ =
-            worker->api_->time_new(worker->api_, pa_timeval_add(pa_gettimeofday(&at), kConnectDelayUsec),
-                                   &Worker::onConnectDue, worker);
+        connectTimer_ = api_->time_new(api_, pa_timeval_add(pa_gettimeofday(&at), delay), &Worker::onConnectDue, this);
     }
 
     static void onConnectDue(pa_mainloop_api *api, pa_time_event *event, const timeval *, void *self)
@@ -283,6 +308,7 @@ private:
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             worker->ready_ = true;
+            worker->retriesLeft_ = 0;
             worker->beginSound();
             break;
         case PA_STREAM_FAILED:
@@ -332,6 +358,7 @@ private:
             stream_ = nullptr;
         }
         ready_ = false;
+        placings_ = 0;
         soundStart_.reset();
     }
 
@@ -347,6 +374,10 @@ private:
             context_ = nullptr;
         }
         lost_ = false;
+        if (retriesLeft_ > 0 && !stopping_) {
+            --retriesLeft_;
+            connectIn(kRetryDelayUsec);
+        }
     }
 
     void takeRequest()
@@ -369,6 +400,7 @@ private:
         if (!decoder_ && !interrupted())
             report_(path_, reason);
         if (!context_) {
+            retriesLeft_ = kConnectRetries;
             connect();
             return;
         }
@@ -379,7 +411,8 @@ private:
             beginSound();
     }
 
-    // Replaces what the server holds with the current sound from where it is due.
+    // Replaces what the server holds with the current sound from where it is due, once a
+    // fresh timing tells where the sink plays.
     void beginSound()
     {
         soundStart_.reset();
@@ -390,21 +423,57 @@ private:
         if (pa_operation *flush = pa_stream_flush(stream_, nullptr, nullptr))
             pa_operation_unref(flush);
         writtenSinceFlush_ = 0;
-        if (feed(bytesFor(kStartSeconds))) {
-            // Playing at once, without waiting for the rest of the buffer to fill.
-            if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
-                pa_operation_unref(trigger);
-            updateTiming(stream_);
-        }
+        ++placings_;
+        if (pa_operation *update = pa_stream_update_timing_info(stream_, &Worker::onPlace, this))
+            pa_operation_unref(update);
+        else
+            --placings_;
     }
 
-    // A sound asked for while there was no output starts where it would have got to.
+    static void onPlace(pa_stream *stream, int, void *self)
+    {
+        auto *worker = static_cast<Worker *>(self);
+        if (stream == worker->stream_ && worker->placings_ > 0 && --worker->placings_ == 0 && worker->ready_)
+            worker->place();
+    }
+
+    // Writes the sound's start where the sink is playing now: a sink that holds much of the
+    // stream already rendered is rewound by the server to play it at once; the buffer is
+    // filled whole, and playing starts without waiting for it.
+    void place()
+    {
+        const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
+        std::int64_t at = -1;
+        if (timing && !timing->read_index_corrupt && timing->playing && timing->sink_usec > kRewriteAboveUsec) {
+            const auto frame = static_cast<std::int64_t>(frameBytes(streamFormat_));
+            const double heard = static_cast<double>(pa_timeval_age(&timing->timestamp) + kRewriteAheadUsec) -
+                                 static_cast<double>(timing->sink_usec);
+            at = timing->read_index + static_cast<std::int64_t>(heard / 1e6 * streamFormat_.sampleRate) * frame;
+            at -= at % frame;
+        }
+        if (!feed(bytesFor(kBufferSeconds), at))
+            return;
+        if (at >= 0)
+            soundStart_ = at;
+        if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
+            pa_operation_unref(trigger);
+        updateTiming(stream_);
+    }
+
+    // A sound asked for while there was no output, or heard late, goes on from where it is due.
     void skipToDue()
     {
         const int rate = streamFormat_.sampleRate;
         const auto due =
             static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() * rate);
         const std::uint64_t slack = bytesFor(kRequestSeconds) / frameBytes(streamFormat_);
+        if (!decoder_ || due < slack || (decodedFrames_ + slack >= due && decodedFrames_ <= due + slack))
+            return;
+        const std::uint64_t step = static_cast<std::uint64_t>(decimationOf(decoder_->output()));
+        if (decoder_->seek(due * step)) {
+            decodedFrames_ = due;
+            return;
+        }
         while (decoder_ && decodedFrames_ + slack < due && !interrupted()) {
             const std::size_t frames = std::min<std::uint64_t>(due - decodedFrames_, static_cast<std::uint64_t>(rate));
             const std::size_t got = decode(frames);
@@ -433,10 +502,11 @@ private:
         return got;
     }
 
-    // Writes up to `bytes` of the sound; false when there was none to write.
-    bool feed(std::size_t bytes)
+    // Writes up to `bytes` of the sound, at byte `at` of the stream if given; false when
+    // there was none to write. Nothing is written while a sound waits to be placed.
+    bool feed(std::size_t bytes, std::int64_t at = -1)
     {
-        if (!ready_ || !decoder_)
+        if (!ready_ || !decoder_ || (placings_ > 0 && at < 0))
             return false;
         const std::size_t frames = bytes / frameBytes(streamFormat_);
         if (frames == 0)
@@ -448,7 +518,8 @@ private:
         if (got == 0)
             return false;
         const std::size_t length = got * frameBytes(streamFormat_);
-        pa_stream_write(stream_, buffer_.data(), length, nullptr, 0, PA_SEEK_RELATIVE);
+        pa_stream_write(stream_, buffer_.data(), length, nullptr, at < 0 ? 0 : at,
+                        at < 0 ? PA_SEEK_RELATIVE : PA_SEEK_ABSOLUTE);
         writtenSinceFlush_ += static_cast<std::int64_t>(length);
         return true;
     }
@@ -522,8 +593,10 @@ private:
     // The worker's own.
     int watch_ = -1;
     int watched_ = -1;
+    std::filesystem::path watchedFolder_;
     pa_io_event *watchEvent_ = nullptr;
     pa_time_event *connectTimer_ = nullptr;
+    int retriesLeft_ = 0;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
     PcmFormat streamFormat_;
@@ -539,6 +612,8 @@ private:
     // Where the current sound begins in the stream, in bytes, once the server has said.
     std::optional<std::int64_t> soundStart_;
     std::int64_t writtenSinceFlush_ = 0;
+    // Sounds begun whose timing, to place them by, the server has yet to send.
+    int placings_ = 0;
     std::vector<std::int16_t> buffer_;
 };
 

@@ -125,21 +125,66 @@ start_wm() {
     fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log" | tr '\n' ' ')"
 }
 
-# A private PulseAudio server whose only sink is a null sink; its monitor is what the
-# program plays. Exports PULSE_SERVER so the program (and parec) use it and nothing else,
-# and sets PULSE_PID. Called again, it starts a new server in the same place.
+# The sound server the checks play on: PulseAudio itself, or PipeWire's PulseAudio server
+# (ORVANE_SOUND_SERVER=pipewire), which ctest runs the checks marked for it on as well.
+SOUND_SERVER=${ORVANE_SOUND_SERVER:-pulseaudio}
+
+# A private sound server whose only sink is a null sink; its monitor is what the program
+# plays. Exports PULSE_SERVER so the program (and parec) use it and nothing else, and sets
+# PULSE_PID to the process that serves the PulseAudio protocol. Called again, it starts a
+# new server in the same place.
 start_pulse() {
-    require pulseaudio pactl parec
+    require pactl parec
     mkdir -p "$WORK/pulse"
-    HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" pulseaudio -n --daemonize=no \
-        --exit-idle-time=-1 --use-pid-file=false --disable-shm=yes \
-        -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
-        -L "module-null-sink sink_name=orvane_null rate=44100 channels=2" \
-        >>"$WORK/pulse.log" 2>&1 &
+    if [ "$SOUND_SERVER" = pipewire ]; then
+        start_pipewire_pulse
+    else
+        require pulseaudio
+        HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" pulseaudio -n --daemonize=no \
+            --exit-idle-time=-1 --use-pid-file=false --disable-shm=yes \
+            -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
+            -L "module-null-sink sink_name=orvane_null rate=44100 channels=2" \
+            >>"$WORK/pulse.log" 2>&1 &
+        PULSE_PID=$!
+        track "$PULSE_PID"
+    fi
+    export PULSE_SERVER="unix:$WORK/pulse/native"
+    wait_until 20 quiet pactl info || fail "the sound server did not start"
+    if [ "$SOUND_SERVER" = pipewire ]; then
+        quiet pactl load-module module-null-sink sink_name=orvane_null rate=44100 channels=2 ||
+            fail "PipeWire made no null sink"
+        pactl set-default-sink orvane_null
+    fi
+}
+
+# PipeWire's PulseAudio server on a PipeWire and WirePlumber of the check's own, with a
+# session bus of their own and no devices, so no real sound card is touched; its socket is
+# where start_pulse's PulseAudio puts its own. The PipeWire daemon outlives a server killed
+# by the check, and a new PulseAudio server joins it.
+start_pipewire_pulse() {
+    require pipewire wireplumber pipewire-pulse dbus-daemon
+    local home=$WORK/pipewire
+    # Its runtime folder is $WORK, whose pulse/ gets the socket.
+    local environment=(env -u PULSE_SERVER HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state"
+        XDG_RUNTIME_DIR="$WORK" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/bus" DISPLAY=)
+    if [ -z "${PIPEWIRE_PID:-}" ]; then
+        mkdir -p "$home/config/wireplumber/main.lua.d" "$home/config/wireplumber/bluetooth.lua.d"
+        printf '%s\n' 'alsa_monitor.enabled = false' 'v4l2_monitor.enabled = false' 'libcamera_monitor.enabled = false' \
+            >"$home/config/wireplumber/main.lua.d/90-no-devices.lua"
+        echo 'bluez_monitor.enabled = false' >"$home/config/wireplumber/bluetooth.lua.d/90-no-devices.lua"
+        "${environment[@]}" dbus-daemon --session --nofork --address="unix:path=$home/bus" >>"$WORK/pulse.log" 2>&1 &
+        track $!
+        wait_until 20 test -S "$home/bus" || fail "PipeWire's session bus did not start"
+        "${environment[@]}" pipewire >>"$WORK/pulse.log" 2>&1 &
+        PIPEWIRE_PID=$!
+        track "$PIPEWIRE_PID"
+        wait_until 20 test -S "$WORK/pipewire-0" || fail "PipeWire did not start"
+        "${environment[@]}" wireplumber >>"$WORK/pulse.log" 2>&1 &
+        track $!
+    fi
+    "${environment[@]}" pipewire-pulse >>"$WORK/pulse.log" 2>&1 &
     PULSE_PID=$!
     track "$PULSE_PID"
-    export PULSE_SERVER="unix:$WORK/pulse/native"
-    wait_until 20 quiet pactl info || fail "PulseAudio did not start"
 }
 
 # How often program $1's sound thread has been switched to so far (it is named orvane-sound).

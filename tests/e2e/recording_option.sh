@@ -1,4 +1,5 @@
 # orvane --recording FILE: the sound server hears FILE, not the orvane.wav beside the program.
+# ctest: on PulseAudio and PipeWire
 source "$(dirname "$0")/lib.sh"
 require sox parec
 

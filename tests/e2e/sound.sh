@@ -1,6 +1,7 @@
 # The recording beside the program plays on the sound server the program is pointed at, in
 # a stream of the recording's own format that names the program to the server, and without
 # any sound server the presentation runs exactly the same, its sound thread asleep.
+# ctest: on PulseAudio and PipeWire
 source "$(dirname "$0")/lib.sh"
 require sox parec pactl
 
@@ -37,7 +38,9 @@ red=$(background_red "$window")
 note "without a sound server the background's red is $red after 4 s"
 [ "$red" -ge 4 ] || fail "the clock does not run without a sound server"
 kill -0 "$PROGRAM_PID" || fail "the program ended without a sound server"
-# With nothing to play on and nothing asked, the sound thread does not wake at all.
+# With nothing to play on and nothing asked, the sound thread does not wake at all (once it
+# has seen the screenshot's file appear beside the socket it watches for).
+sleep 1
 before=$(sound_thread_wakeups "$PROGRAM_PID")
 sleep 3
 after=$(sound_thread_wakeups "$PROGRAM_PID")

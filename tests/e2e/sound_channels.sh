@@ -2,6 +2,7 @@
 # Recordings of every channel count a user may meet, played live and exported to each kind
 # of video: each has sound, mixed down where the output takes fewer channels, at the levels
 # the downmix defines; more than 64 channels is refused in one line, and nothing crashes.
+# ctest: on PulseAudio and PipeWire
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require sox parec ffmpeg ffprobe xdotool
 

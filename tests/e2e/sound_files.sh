@@ -5,6 +5,7 @@
 # the program runs. The window must keep answering, what can play must be heard, and Exit
 # must end the program within a second with status 0.
 # ctest: beside other checks
+# ctest: on PulseAudio and PipeWire
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool sox parec

@@ -4,6 +4,7 @@
 # ticking and answering, sound must come back with the server, and Exit must end the
 # program within a second with status 0, even while the server is stopped.
 # ctest: beside other checks
+# ctest: on PulseAudio and PipeWire
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require xdotool sox parec
@@ -16,13 +17,16 @@ copy_program "$FOLDER"
 write_tone "$FOLDER/orvane.wav" 440 130
 
 # 4. The server starts after the program, then is killed and started again: the window
-# runs on throughout, and sound comes back at the next Reset.
+# runs on throughout, and sound comes back as the server does.
 export PULSE_SERVER="unix:$WORK/pulse/native"
 start_program env PATH="$WORK/bin:$PATH" "$FOLDER/orvane"
 WINDOW=$(wait_for_window)
 expect_clock "$WINDOW" runs "without a server"
 start_pulse
 sleep 1.5
+# Its socket appearing is enough: the recording goes on where it is due.
+hear_for 1
+expect_tone 440 "the server started after the program, before any Reset"
 press "$WINDOW" reset
 hear_for 1
 expect_tone 440 "the server started after the program, after Reset"
@@ -34,6 +38,8 @@ press "$WINDOW" reset
 expect_clock "$WINDOW" runs "the server killed, after Reset"
 start_pulse
 sleep 1.5
+hear_for 1
+expect_tone 440 "the server started again, before any Reset"
 press "$WINDOW" reset
 hear_for 1
 expect_tone 440 "the server started again, after Reset"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The recording against the picture, from the sound server's own timing, at the start and
+# after each of four Resets: its first sample is heard soon after the tick that asks for
+# it, nothing of its beginning is lost, and the heard position keeps near the picture's
+# tick. The bounds are loose enough for a loaded machine; bench/sound.sh gives the figures.
+# ctest: on PulseAudio and PipeWire
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+sync_tool=$ORVANE_BUILD/bench/orvane_sound_sync
+[ -x "$sync_tool" ] || fail "no $sync_tool: configure with -DORVANE_BENCHMARKS=ON"
+
+start_xvfb
+start_pulse
+"$sync_tool" --ticks 200 --reset-every 40 >"$WORK/sync.txt" 2>"$WORK/sync.log" ||
+    fail "orvane_sound_sync failed: $(cat "$WORK/sync.log")"
+cat "$WORK/sync.txt"
+# start, first heard after (ms), from (s), least, mean and most offset (ms), ticks measured
+read -r -d '' starts < <(awk 'NR > 1 {print $1, $2, $4, $7, $9, $11, substr($15, 2)}' "$WORK/sync.txt") || true
+[ "$(wc -l <<<"$starts")" = 5 ] || fail "expected 5 starts of the recording: $(cat "$WORK/sync.txt")"
+failures=()
+while read -r start latency from least mean most measured; do
+    # As the server's timing tells: PipeWire's PulseAudio server reports a millisecond or two
+    # of latency for a graph that holds tens, and so may seem to sound a little early.
+    awk -v l="$latency" 'BEGIN{exit !(l >= -100 && l <= 150)}' || failures+=("start $start heard $latency ms after its tick")
+    [ "$from" = 0.000 ] || failures+=("start $start heard from $from s into the recording, not its first sample")
+    awk -v a="$least" -v b="$most" 'BEGIN{exit !(a >= -100 && b <= 100)}' ||
+        failures+=("start $start: the heard position strays $least to $most ms from the tick")
+    [ "$measured" -ge 30 ] || failures+=("start $start heard at only $measured of its ticks")
+    : "$mean"
+done <<<"$starts"
+conclude
