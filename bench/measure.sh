@@ -1,150 +1,161 @@
 #!/usr/bin/env bash
-# Whole-process figures of the real program under Xvfb, with sound into a null sink: the time
-# from start until its window shows tick 0 (median of several starts), the CPU the program
-# and its X server use over a whole cycle, the program's peak memory, and the frame tool's
-# cost for a still of the last tick.
+# The whole desktop's cost of the real program, of BUILD and, given --against, of COMMIT
+# side by side in one run: on PulseAudio's null sink, then on PipeWire's PulseAudio server,
+# every build at once, each with an X server (Xvfb) and a sound server of its own:
+#  - exec to tick 0 drawn (its window shown, which the load step does once tick 0 is
+#    drawn), and exec to the recording's first sample on the sink's monitor (an upper bound:
+#    the monitor is read behind the sink), the median of several starts polled every 5 ms;
+#  - over one whole cycle, the CPU of the program, its X server and its sound server (for
+#    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
+#    often the program's GUI thread, its sound thread and the sound server's threads wake;
+#  - the program's RSS 30 s into that cycle;
+#  - for BUILD, the recording against the picture by the server's timing at the start and
+#    after four Resets (orvane_sound_sync);
+# and the frame tool's cost for a still of the last tick.
 #
-#   bench/measure.sh [BUILD]                  one build (default: build)
-#   bench/measure.sh --against COMMIT [BUILD] BUILD and COMMIT side by side: COMMIT is built
-#                                             in BUILD/against/, and the two run at the same
-#                                             time, each on an X server of its own
+#   bench/measure.sh [--against COMMIT] [BUILD]
+#
+# MEASURE_STARTS (7), MEASURE_SECONDS (123.4, a cycle) and MEASURE_SERVERS ("pulseaudio
+# pipewire") change how much is measured.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-against=
-if [ "${1:-}" = --against ]; then
-    [ -n "${2:-}" ] || { echo "usage: $0 [--against COMMIT] [BUILD]" >&2; exit 2; }
-    against=$2
-    shift 2
-fi
-ORVANE_BUILD=$(cd "${1:-build}" && pwd)
-export ORVANE_BUILD
-source "$here/../tests/e2e/lib.sh"
-require /usr/bin/time xdotool git cmake
+source "$(dirname "$0")/lib.sh"
+require /usr/bin/time xdotool parec od
 starts=${MEASURE_STARTS:-7}
-cycle_seconds=${MEASURE_SECONDS:-123.4} # 653 ticks of 189 ms
-clock_ticks=$(getconf CLK_TCK)
+cycle_seconds=${MEASURE_SECONDS:-123.4}
+read -r -a servers <<<"${MEASURE_SERVERS:-pulseaudio pipewire}"
+rss_at=30
 
-# Builds COMMIT from its own sources (not the working tree) once; prints the build folder.
-build_commit() {
-    local commit sha folder
-    commit=$1
-    sha=$(git -C "$here/.." rev-parse --short "$commit^{commit}") || fail "no commit '$commit'"
-    folder=$ORVANE_BUILD/against/$sha
-    if [ ! -x "$folder/build/orvane" ]; then
-        rm -rf "$folder"
-        mkdir -p "$folder/src"
-        git -C "$here/.." archive "$sha" | tar -x -C "$folder/src"
-        cmake -S "$folder/src" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DORVANE_TESTS=OFF -DORVANE_BENCHMARKS=OFF >"$folder/configure.log" 2>&1 ||
-            fail "configuring $sha failed: $folder/configure.log"
-        cmake --build "$folder/build" -j "${MEASURE_JOBS:-8}" >"$folder/build.log" 2>&1 ||
-            fail "building $sha failed: $folder/build.log"
-    fi
-    echo "$folder/build"
-}
-
-# CPU time of process $1 so far, in clock ticks (all its threads).
-cpu_ticks() {
-    awk '{print $14 + $15}' "/proc/$1/stat"
-}
-
-# Whether the program's window is shown, or the program has ended.
+# Whether the window of the program on display $1 is shown, or program $2 has ended.
 shown_or_ended() {
-    quiet window_id || ended "$SHOWN_PID"
+    DISPLAY=$1 quiet window_id || ended "$2"
 }
 
-# Starts build $1's program on display $2 and waits until its window is shown (after the
-# load step drew tick 0); sets SHOWN_PID, and SHOWN_MS to the milliseconds that took.
+# The milliseconds from byte $2 of the mono 16-bit capture $1 to its first sample that is
+# not silence, or "none".
+first_sound_ms() {
+    od -An -v -td2 -w2 -j "$2" "$1" |
+        awk '{v = $1 < 0 ? -$1 : $1} v > 8 {printf "%d\n", (NR - 1) / 44.1; found = 1; exit} END{if (!found) print "none"}'
+}
+
+# Starts build $1's program (build $2 of the run) on its display and sound server, with
+# the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
 start_shown() {
-    local build=$1 display=$2 start
-    start=$(date +%s%N)
-    DISPLAY=$display "$build/orvane" >"$WORK/program.log" 2>&1 &
+    local build=$1 i=$2 capture=$WORK/start$2.raw began recorder at_exec
+    PULSE_SERVER=${pulse[$i]} parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
+        --latency-msec=10 >"$capture" 2>/dev/null &
+    recorder=$!
+    track "$recorder"
+    sleep 0.5
+    at_exec=$(stat -c %s "$capture")
+    began=$(date +%s%N)
+    DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
-    DISPLAY=$display WAIT_INTERVAL=0.005 wait_until 30 shown_or_ended ||
+    WAIT_INTERVAL=0.005 wait_until 30 shown_or_ended "${displays[$i]}" "$SHOWN_PID" ||
         fail "$build/orvane showed no window within 30 s"
-    ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program.log")"
-    SHOWN_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+    ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program$i.log")"
+    SHOWN_MS=$((($(date +%s%N) - began) / 1000000))
+    sleep 1
+    kill "$recorder"
+    wait "$recorder" 2>/dev/null || true
+    HEARD_MS=$(first_sound_ms "$capture" "$at_exec")
 }
 
-median() {
-    sort -n | awk '{v[NR] = $1} END{print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-
-builds=("$ORVANE_BUILD")
-labels=("$(basename "$ORVANE_BUILD")")
-if [ -n "$against" ]; then
-    builds+=("$(build_commit "$against")")
-    labels+=("$against")
-fi
-
-start_pulse
-displays=()
-xservers=()
-for _ in "${builds[@]}"; do
-    start_xvfb
-    displays+=("$DISPLAY")
-    xservers+=("${E2E_PIDS[-1]}")
-done
-
-# Start to first tick, the builds taking turns.
-declare -A shown
-for _ in $(seq "$starts"); do
-    for i in "${!builds[@]}"; do
-        start_shown "${builds[$i]}" "${displays[$i]}"
-        shown[$i]+="$SHOWN_MS "
-        kill "$SHOWN_PID"
-        wait "$SHOWN_PID" 2>/dev/null || true
+for server in "${servers[@]}"; do
+    SOUND_SERVER=$server
+    displays=() xservers=() pulse=() sound_pids=()
+    for i in "${!BUILDS[@]}"; do
+        start_xvfb
+        displays+=("$DISPLAY")
+        xservers+=("${E2E_PIDS[-1]}")
+        unset PIPEWIRE_PID WIREPLUMBER_PID
+        mkdir -p "$WORK/sound$i"
+        WORK=$WORK/sound$i start_pulse
+        pulse+=("$PULSE_SERVER")
+        if [ "$server" = pipewire ]; then
+            sound_pids+=("$PIPEWIRE_PID $WIREPLUMBER_PID $PULSE_PID")
+        else
+            sound_pids+=("$PULSE_PID")
+        fi
     done
-done
 
-# A whole cycle of every build at once, from its first tick on.
-pids=()
-for i in "${!builds[@]}"; do
-    start_shown "${builds[$i]}" "${displays[$i]}"
-    pids+=("$SHOWN_PID")
-done
-program_before=() xserver_before=()
-for i in "${!builds[@]}"; do
-    program_before+=("$(cpu_ticks "${pids[$i]}")")
-    xserver_before+=("$(cpu_ticks "${xservers[$i]}")")
-done
-began=$(date +%s%N)
-sleep "$cycle_seconds"
-elapsed=$(( $(date +%s%N) - began ))
-share() { # clock ticks over the elapsed nanoseconds, as a percentage of one core
-    awk -v t="$1" -v hz="$clock_ticks" -v ns="$elapsed" 'BEGIN{printf "%.2f %%", t / hz / (ns / 1e9) * 100}'
-}
+    # Exec to tick 0 drawn and to the first sample heard, the builds taking turns.
+    declare -A shown=() heard=()
+    for _ in $(seq "$starts"); do
+        for i in "${!BUILDS[@]}"; do
+            start_shown "${BUILDS[$i]}" "$i"
+            shown[$i]+="$SHOWN_MS "
+            heard[$i]+="$HEARD_MS "
+            kill "$SHOWN_PID"
+            wait "$SHOWN_PID" 2>/dev/null || true
+        done
+    done
 
-printf '%-44s' ""
-printf '%-16s' "${labels[@]}"
-echo
-row() {
-    printf '%-44s' "$1"
-    shift
-    printf '%-16s' "$@"
+    # A whole cycle of every build at once, from its first tick on.
+    pids=()
+    for i in "${!BUILDS[@]}"; do
+        DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "${BUILDS[$i]}/orvane" >"$WORK/program$i.log" 2>&1 &
+        pids+=("$!")
+        track "$!"
+        WAIT_INTERVAL=0.005 wait_until 30 shown_or_ended "${displays[$i]}" "$!" || fail "no window"
+    done
+    declare -A before=()
+    for i in "${!BUILDS[@]}"; do
+        # shellcheck disable=SC2086 # a PipeWire server is three processes
+        before[$i]="$(cpu_ticks "${pids[$i]}") $(cpu_ticks "${xservers[$i]}") $(cpu_ticks ${sound_pids[$i]})
+            $(thread_switches "${pids[$i]}") $(thread_switches "${pids[$i]}" orvane-sound) $(switches ${sound_pids[$i]})"
+    done
+    began=$(date +%s%N)
+    sleep "$rss_at"
+    rss=()
+    for pid in "${pids[@]}"; do rss+=("$(awk '/VmRSS/{printf "%.1f MiB", $2 / 1024}' "/proc/$pid/status")"); done
+    sleep "$(awk -v c="$cycle_seconds" -v r="$rss_at" 'BEGIN{print c - r}')"
+    elapsed=$(($(date +%s%N) - began))
+    program=() xserver=() sound=() total=() gui=() sound_thread=() server_wakes=()
+    for i in "${!BUILDS[@]}"; do
+        read -r p x s g t w <<<"${before[$i]//$'\n'/ }"
+        # shellcheck disable=SC2086
+        read -r p2 x2 s2 g2 t2 w2 <<<"$(cpu_ticks "${pids[$i]}") $(cpu_ticks "${xservers[$i]}") $(cpu_ticks ${sound_pids[$i]}) $(thread_switches "${pids[$i]}") $(thread_switches "${pids[$i]}" orvane-sound) $(switches ${sound_pids[$i]})"
+        program+=("$(share $((p2 - p)) "$elapsed")")
+        xserver+=("$(share $((x2 - x)) "$elapsed")")
+        sound+=("$(share $((s2 - s)) "$elapsed")")
+        total+=("$(share $((p2 - p + x2 - x + s2 - s)) "$elapsed")")
+        gui+=("$(rate $((g2 - g)) "$elapsed")")
+        sound_thread+=("$([ "$t2" -gt 0 ] && rate $((t2 - t)) "$elapsed" || echo "(not named)")")
+        server_wakes+=("$(rate $((w2 - w)) "$elapsed")")
+    done
+    for pid in "${pids[@]}"; do kill "$pid"; done
+
     echo
-}
-values=()
-for i in "${!builds[@]}"; do values+=("$(echo "${shown[$i]}" | tr ' ' '\n' | grep . | median) ms"); done
-row "start to window shown with tick 0 (median)" "${values[@]}"
-values=()
-for i in "${!builds[@]}"; do values+=("$(share $(( $(cpu_ticks "${pids[$i]}") - program_before[i] )))"); done
-row "program CPU over a cycle, of one core" "${values[@]}"
-values=()
-for i in "${!builds[@]}"; do values+=("$(share $(( $(cpu_ticks "${xservers[$i]}") - xserver_before[i] )))"); done
-row "Xvfb CPU over the same cycle, of one core" "${values[@]}"
-values=()
-for i in "${!builds[@]}"; do
-    values+=("$(awk '/VmHWM/{printf "%.1f MiB", $2 / 1024}' "/proc/${pids[$i]}/status")")
-done
-row "program peak RSS" "${values[@]}"
-for pid in "${pids[@]}"; do kill "$pid"; done
+    echo "== on $server, over $(awk -v ns="$elapsed" 'BEGIN{printf "%.1f", ns / 1e9}') s, all builds at once"
+    row "" "${LABELS[@]}"
+    values=()
+    for i in "${!BUILDS[@]}"; do values+=("$(echo "${shown[$i]}" | tr ' ' '\n' | grep . | median) ms"); done
+    row "exec to tick 0 drawn (median of $starts)" "${values[@]}"
+    values=()
+    for i in "${!BUILDS[@]}"; do values+=("$(echo "${heard[$i]}" | tr ' ' '\n' | grep -v none | grep . | median) ms"); done
+    row "exec to its first sample on the monitor" "${values[@]}"
+    row "program + X server + sound server CPU" "${total[@]}"
+    row "  program CPU, of one core" "${program[@]}"
+    row "  Xvfb CPU" "${xserver[@]}"
+    row "  sound server CPU" "${sound[@]}"
+    row "GUI thread wakeups" "${gui[@]}"
+    row "sound thread wakeups" "${sound_thread[@]}"
+    row "sound server wakeups (all its threads)" "${server_wakes[@]}"
+    row "program RSS at ${rss_at} s" "${rss[@]}"
 
+    sync=$ORVANE_BUILD/bench/orvane_sound_sync
+    if [ -x "$sync" ]; then
+        echo "${LABELS[0]}: the recording against the picture by the server's timing (audio - tick x 189 ms):"
+        DISPLAY=${displays[0]} PULSE_SERVER=${pulse[0]} "$sync" --ticks 200 --reset-every 40 2>/dev/null
+    fi
+    e2e_stop_servers
+done
+
+echo
 values=()
-for i in "${!builds[@]}"; do
-    /usr/bin/time -v "${builds[$i]}/orvane-frame" --tick 652 --out "$WORK/f$i.png" 2>"$WORK/frame$i.log" >/dev/null
+for i in "${!BUILDS[@]}"; do
+    /usr/bin/time -v "${BUILDS[$i]}/orvane-frame" --tick 652 --out "$WORK/f$i.png" 2>"$WORK/frame$i.log" >/dev/null
     values+=("$(awk -F': ' '/Elapsed \(wall/{print $2}' "$WORK/frame$i.log")")
 done
 row "orvane-frame --tick 652, wall" "${values[@]}"
-echo "($starts starts each, polled every 5 ms; the cycle: ${cycle_seconds} s, all builds at once)"

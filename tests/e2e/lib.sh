@@ -160,7 +160,8 @@ start_pulse() {
 # PipeWire's PulseAudio server on a PipeWire and WirePlumber of the check's own, with a
 # session bus of their own and no devices, so no real sound card is touched; its socket is
 # where start_pulse's PulseAudio puts its own. The PipeWire daemon outlives a server killed
-# by the check, and a new PulseAudio server joins it.
+# by the check, and a new PulseAudio server joins it; PIPEWIRE_PID and WIREPLUMBER_PID are
+# set.
 start_pipewire_pulse() {
     require pipewire wireplumber pipewire-pulse dbus-daemon
     local home=$WORK/pipewire
@@ -180,7 +181,8 @@ start_pipewire_pulse() {
         track "$PIPEWIRE_PID"
         wait_until 20 test -S "$WORK/pipewire-0" || fail "PipeWire did not start"
         "${environment[@]}" wireplumber >>"$WORK/pulse.log" 2>&1 &
-        track $!
+        WIREPLUMBER_PID=$!
+        track "$WIREPLUMBER_PID"
     fi
     "${environment[@]}" pipewire-pulse >>"$WORK/pulse.log" 2>&1 &
     PULSE_PID=$!

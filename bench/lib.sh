@@ -1,0 +1,87 @@
+# What the whole-process benches share: the builds they measure, given as
+#
+#   bench/SCRIPT [--against COMMIT] [BUILD]
+#
+# BUILD (default build/) alone, or beside COMMIT, which is built from its own sources (not
+# the working tree) in BUILD/against/SHA/ and measured in the same run; and what they read
+# of a process in /proc. Source it after setting nothing; it sources tests/e2e/lib.sh.
+
+bench_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+against=
+if [ "${1:-}" = --against ]; then
+    [ -n "${2:-}" ] || { echo "usage: $0 [--against COMMIT] [BUILD]" >&2; exit 2; }
+    against=$2
+    shift 2
+fi
+ORVANE_BUILD=$(cd "${1:-build}" && pwd)
+export ORVANE_BUILD
+source "$bench_here/../tests/e2e/lib.sh"
+require git cmake
+CLOCK_TICKS=$(getconf CLK_TCK)
+
+# Builds COMMIT once, benchmarks included; prints the build folder.
+build_commit() {
+    local sha folder
+    sha=$(git -C "$bench_here/.." rev-parse --short "$1^{commit}") || fail "no commit '$1'"
+    folder=$ORVANE_BUILD/against/$sha
+    if [ ! -x "$folder/build/orvane" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder/src"
+        git -C "$bench_here/.." archive "$sha" | tar -x -C "$folder/src"
+        cmake -S "$folder/src" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DORVANE_TESTS=OFF -DORVANE_BENCHMARKS=ON >"$folder/configure.log" 2>&1 ||
+            fail "configuring $sha failed: $folder/configure.log"
+        cmake --build "$folder/build" -j "${MEASURE_JOBS:-4}" >"$folder/build.log" 2>&1 ||
+            fail "building $sha failed: $folder/build.log"
+    fi
+    echo "$folder/build"
+}
+
+# BUILDS: the build folders, the given one first; LABELS: what the tables call them.
+BUILDS=("$ORVANE_BUILD")
+LABELS=("$(basename "$ORVANE_BUILD")")
+if [ -n "$against" ]; then
+    BUILDS+=("$(build_commit "$against")")
+    LABELS+=("$against")
+fi
+
+# CPU time of the processes given so far, in clock ticks (all their threads).
+cpu_ticks() {
+    local pid total=0
+    for pid in "$@"; do
+        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+    done
+    echo "$total"
+}
+
+# How often the threads of the processes given have been switched to so far.
+switches() {
+    local pid
+    for pid in "$@"; do cat /proc/"$pid"/task/*/status; done | awk '/ctxt_switches/{n += $2} END{print n}'
+}
+
+# The same for one thread of process $1: its main thread, or the one named $2.
+thread_switches() {
+    local status=/proc/$1/task/$1/status comm
+    if [ -n "${2:-}" ]; then
+        comm=$(grep -lx "$2" /proc/"$1"/task/*/comm | head -n1) || { echo 0; return; }
+        status=$(dirname "$comm")/status
+    fi
+    awk '/ctxt_switches/{n += $2} END{print n}' "$status"
+}
+
+# Clock ticks over $2 nanoseconds as a percentage of one core; a count over them per second.
+share() { awk -v t="$1" -v hz="$CLOCK_TICKS" -v ns="$2" 'BEGIN{printf "%.2f %%", t / hz / (ns / 1e9) * 100}'; }
+rate() { awk -v n="$1" -v ns="$2" 'BEGIN{printf "%.1f/s", n / (ns / 1e9)}'; }
+
+median() {
+    sort -n | awk '{v[NR] = $1} END{print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# A row of the table: its name, then one value a build.
+row() {
+    printf '%-48s' "$1"
+    shift
+    printf '%-18s' "$@"
+    echo
+}
