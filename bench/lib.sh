@@ -74,8 +74,10 @@ thread_switches() {
 share() { awk -v t="$1" -v hz="$CLOCK_TICKS" -v ns="$2" 'BEGIN{printf "%.2f %%", t / hz / (ns / 1e9) * 100}'; }
 rate() { awk -v n="$1" -v ns="$2" 'BEGIN{printf "%.1f/s", n / (ns / 1e9)}'; }
 
+# The median of the numbers given, those that are not numbers left out; "none" if none is.
 median() {
-    sort -n | awk '{v[NR] = $1} END{print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+    printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -n |
+        awk '{v[NR] = $1} END{if (!NR) print "none"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}' || true
 }
 
 # A row of the table: its name, then one value a build.

@@ -3,8 +3,9 @@
 # side by side in one run: on PulseAudio's null sink, then on PipeWire's PulseAudio server,
 # every build at once, each with an X server (Xvfb) and a sound server of its own:
 #  - exec to tick 0 drawn (its window shown, which the load step does once tick 0 is
-#    drawn), and exec to the recording's first sample on the sink's monitor (an upper bound:
-#    the monitor is read behind the sink), the median of several starts polled every 5 ms;
+#    drawn), and exec to the recording's first sample arriving from the sink's monitor (an
+#    upper bound: the monitor is read behind the sink), the median of several starts polled
+#    every 5 ms;
 #  - over one whole cycle, the CPU of the program, its X server and its sound server (for
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
@@ -30,35 +31,44 @@ shown_or_ended() {
     DISPLAY=$1 quiet window_id || ended "$2"
 }
 
-# The milliseconds from byte $2 of the mono 16-bit capture $1 to its first sample that is
-# not silence, or "none".
-first_sound_ms() {
-    od -An -v -td2 -w2 -j "$2" "$1" |
-        awk '{v = $1 < 0 ? -$1 : $1} v > 8 {printf "%d\n", (NR - 1) / 44.1; found = 1; exit} END{if (!found) print "none"}'
+# Polled from the exec on: notes in SHOWN_MS when the window of the program on display $1
+# shows and in HEARD_MS when the capture $2 first receives a sample that is not silence
+# (time of arrival, so a monitor that delivered silence ahead at its start counts for
+# nothing), and succeeds once both are known or the program ($3) has ended.
+shown_and_heard() {
+    local now size
+    now=$((($(date +%s%N) - BEGAN) / 1000000))
+    if [ "$SHOWN_MS" = none ] && shown_or_ended "$1" "$3"; then
+        SHOWN_MS=$now
+    fi
+    size=$(stat -c %s "$2")
+    if [ "$HEARD_MS" = none ] && [ "$size" -gt "$SEEN" ]; then
+        od -An -v -td2 -w2 -j "$SEEN" -N $((size - SEEN)) "$2" |
+            awk '{v = $1 < 0 ? -$1 : $1} v > 8 {found = 1} END{exit !found}' && HEARD_MS=$now
+        SEEN=$size
+    fi
+    [ "$SHOWN_MS" != none ] && [ "$HEARD_MS" != none ] || ended "$3"
 }
 
 # Starts build $1's program (build $2 of the run) on its display and sound server, with
 # the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
 start_shown() {
-    local build=$1 i=$2 capture=$WORK/start$2.raw began recorder at_exec
+    local build=$1 i=$2 capture=$WORK/start$2.raw recorder
     PULSE_SERVER=${pulse[$i]} parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
-        --latency-msec=10 >"$capture" 2>/dev/null &
+        --latency-msec=5 >"$capture" 2>/dev/null &
     recorder=$!
     track "$recorder"
     sleep 0.5
-    at_exec=$(stat -c %s "$capture")
-    began=$(date +%s%N)
+    SEEN=$(stat -c %s "$capture") SHOWN_MS=none HEARD_MS=none
+    BEGAN=$(date +%s%N)
     DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
-    WAIT_INTERVAL=0.005 wait_until 30 shown_or_ended "${displays[$i]}" "$SHOWN_PID" ||
-        fail "$build/orvane showed no window within 30 s"
+    WAIT_INTERVAL=0.005 wait_until 30 shown_and_heard "${displays[$i]}" "$capture" "$SHOWN_PID" ||
+        fail "$build/orvane showed no window or played nothing within 30 s"
     ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program$i.log")"
-    SHOWN_MS=$((($(date +%s%N) - began) / 1000000))
-    sleep 1
     kill "$recorder"
     wait "$recorder" 2>/dev/null || true
-    HEARD_MS=$(first_sound_ms "$capture" "$at_exec")
 }
 
 for server in "${servers[@]}"; do
@@ -130,11 +140,13 @@ for server in "${servers[@]}"; do
     echo "== on $server, over $(awk -v ns="$elapsed" 'BEGIN{printf "%.1f", ns / 1e9}') s, all builds at once"
     row "" "${LABELS[@]}"
     values=()
-    for i in "${!BUILDS[@]}"; do values+=("$(echo "${shown[$i]}" | tr ' ' '\n' | grep . | median) ms"); done
+    # shellcheck disable=SC2086 # the starts' figures, one a word
+    for i in "${!BUILDS[@]}"; do values+=("$(median ${shown[$i]}) ms"); done
     row "exec to tick 0 drawn (median of $starts)" "${values[@]}"
     values=()
-    for i in "${!BUILDS[@]}"; do values+=("$(echo "${heard[$i]}" | tr ' ' '\n' | grep -v none | grep . | median) ms"); done
-    row "exec to its first sample on the monitor" "${values[@]}"
+    # shellcheck disable=SC2086
+    for i in "${!BUILDS[@]}"; do values+=("$(median ${heard[$i]}) ms"); done
+    row "exec to first sample from the monitor (*)" "${values[@]}"
     row "program + X server + sound server CPU" "${total[@]}"
     row "  program CPU, of one core" "${program[@]}"
     row "  Xvfb CPU" "${xserver[@]}"
@@ -159,3 +171,5 @@ for i in "${!BUILDS[@]}"; do
     values+=("$(awk -F': ' '/Elapsed \(wall/{print $2}' "$WORK/frame$i.log")")
 done
 row "orvane-frame --tick 652, wall" "${values[@]}"
+echo "(*) when the sink's monitor first delivers a sample: a null sink hands its monitor what it"
+echo "    renders, up to its latency ahead of playing it, and never what it rewinds"
