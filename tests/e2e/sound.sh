@@ -3,7 +3,11 @@
 # any sound server the presentation runs exactly the same, its sound thread asleep.
 # ctest: on PulseAudio and PipeWire
 source "$(dirname "$0")/lib.sh"
-require sox parec pactl
+require sox parec pactl readelf
+
+# The live program decodes with libsndfile: FFmpeg, the frame tool's, is not loaded at its start.
+needed=$(readelf -d "$ORVANE_BUILD/orvane" | grep NEEDED)
+! grep -E 'libav(codec|format)' <<<"$needed" || fail "orvane links FFmpeg: $needed"
 
 start_xvfb
 start_pulse
