@@ -23,7 +23,7 @@ stop_hearing
 # What the sound settings show the stream as, and its format: the recording's own.
 inputs=$(pactl list sink-inputs)
 for property in 'application.name = "orvane"' 'application.icon_name = "org.example.orvane"' \
-    'media.role = "music"' 'Sample Specification: s16le 1ch 44100Hz'; do
+    'media.role = "music"' ': s16le 1ch 44100Hz'; do
     grep -qF "$property" <<<"$inputs" || fail "the stream lacks $property: $inputs"
 done
 
