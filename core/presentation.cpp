@@ -141,7 +141,9 @@ Step Presentation::command(Command command)
     case Command::Last:
         if (state_ != State::Running && state_ != State::Paused)
             return {};
-        return target(command) == tick() ? Step{} : moveTo(target(command));
+        if (const std::int16_t to = target(command); to != tick())
+            return moveTo(to);
+        return {};
     }
     return {};
 }
@@ -149,7 +151,6 @@ Step Presentation::command(Command command)
 std::int16_t Presentation::target(Command command) const
 {
     const std::int16_t now = tick();
-    const std::vector<std::int16_t> starts = modulo_.sectionStarts();
     switch (command) {
     case Command::StepBack:
         return std::max<std::int16_t>(0, now - 1);
@@ -157,11 +158,13 @@ std::int16_t Presentation::target(Command command) const
         return std::min<std::int16_t>(kLastTick, now + 1);
     case Command::SectionBack: {
         // The last start before the tick, or at it unless the tick is that start.
+        const std::vector<std::int16_t> starts = modulo_.sectionStarts();
         const auto after = std::upper_bound(starts.begin(), starts.end(), now);
         const auto at = std::prev(after);
         return *at < now || at == starts.begin() ? *at : *std::prev(at);
     }
     case Command::SectionForward: {
+        const std::vector<std::int16_t> starts = modulo_.sectionStarts();
         const auto next = std::upper_bound(starts.begin(), starts.end(), now);
         return next == starts.end() ? kLastTick : *next;
     }
