@@ -254,8 +254,12 @@ struct VideoEncoder::Impl {
     // The source's rate when the codec takes it, else 48 kHz (or the codec's first).
     static int sampleRateFor(const AVCodec &codec, int source)
     {
-        if (!codec.supported_samplerates)
-            return source;
+        if (!codec.supported_samplerates) {
+            // FLAC's encoder lists no rates, but its frame headers state only those below
+            // 65535 Hz to the hertz and those below 655350 Hz to ten.
+            const bool stated = source < 65535 || (source % 10 == 0 && source < 655350);
+            return codec.id != AV_CODEC_ID_FLAC || stated ? source : 48000;
+        }
         for (const int *r = codec.supported_samplerates; *r; ++r)
             if (*r == source)
                 return source;

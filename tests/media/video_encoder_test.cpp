@@ -227,6 +227,28 @@ TEST(VideoEncoder, EveryChannelOfAWideRecordingArrives)
         EXPECT_NEAR(decoded[(frames / 2) * kChannels + c], 1000 * (c + 1), 400) << "channel " << c;
 }
 
+// FLAC's frame headers state a rate below 65535 Hz to the hertz and one below 655350 Hz to
+// ten; a recording at any other rate is resampled to 48 kHz, never left without sound.
+TEST(VideoEncoder, TheLosslessKindKeepsEveryRateFlacStatesAndResamplesTheRest)
+{
+    const struct {
+        int source;
+        int stored;
+    } cases[] = {{8000, 8000},    {44100, 44100},   {65534, 65534},  {65535, 48000}, {100001, 48000},
+                 {147487, 48000}, {655340, 655340}, {655350, 48000}, {768000, 48000}};
+    for (const auto &c : cases) {
+        const PcmFormat format{c.source, 1};
+        const std::vector<std::int16_t> samples(std::size_t(c.source) * 2, 3000);
+        Scratch scratch;
+        const std::string path = scratch.path("v.mkv");
+        encode(path, pcmSource(samples, format));
+        EXPECT_EQ(probe(path, "stream=sample_rate", "a"), std::to_string(c.stored) + "\n") << c.source;
+        const std::string pcm = output("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -");
+        EXPECT_NEAR(double(pcm.size()) / sizeof(std::int16_t) / c.stored, kFrames * kFrameMs / 1000.0, 0.01)
+            << c.source;
+    }
+}
+
 TEST(VideoEncoder, TheFileAppearsWholeOnlyWhenFinished)
 {
     Scratch scratch;
