@@ -10,8 +10,14 @@
 
     const Kind = { Button: 0, Timer: 1, PictureBox: 2, Line: 3, Label: 4, Image: 5 };
     const Role = { None: 0, Reset: 1, SpanishDocument: 2, EnglishDocument: 3, Exit: 4, LeadingCredit: 5, TrailingCredit: 6 };
-    const ClockChange = { None: 0, Start: 1, Stop: 2 };
-    const Cue = { None: 0, Recording: 1, Silence: 2, SilenceThenRecording: 3 };
+    // The core's enumerations (core/presentation.h, core/keys.h), by their values.
+    const ClockChange = { None: 0, Start: 1, Stop: 2, Hold: 3, Continue: 4 };
+    const Cue = { None: 0, Recording: 1, Silence: 2, SilenceThenRecording: 3, Pause: 4, Resume: 5, RecordingFrom: 6,
+        PausedAt: 7 };
+    const Drawing = { None: 0, Tick: 1, Cycle: 2 };
+    const State = { Unloaded: 0, Running: 1, Paused: 2, Stopped: 3, Ended: 4 };
+    const Command = { Play: 1, Pause: 2, Mute: 9 };
+    const Key = { Space: 0, K: 1, MediaPlayPause: 2, Left: 3, Right: 4, PageUp: 5, PageDown: 6, Home: 7, End: 8, M: 9 };
 
     const RECORDING = 'orvane.m4a';
     const DOCUMENTS = { [Role.SpanishDocument]: 'Quelvaria.pdf', [Role.EnglishDocument]: 'Quelvarish.pdf' };
@@ -96,21 +102,25 @@
             return new TextDecoder().decode(bytes.subarray(address, end));
         };
         const step = (address) => {
-            const [clock, clear, sound, hasLook, background, leading, trailing, draw, end] = ints(address, 9);
-            return { clock, clear, sound, look: hasLook ? { background, leading, trailing } : null, draw, end };
+            const [clock, clear, sound, soundFromMs, muted, hasLook, background, leading, trailing, draw, end, state,
+                tick] = ints(address, 13);
+            return { clock, clear, sound, soundFromMs, muted: muted < 0 ? null : Boolean(muted),
+                look: hasLook ? { background, leading, trailing } : null, draw, end, state, tick };
         };
         return {
             lastTick: core._orvane_last_tick(),
             tickMs: core._orvane_tick_milliseconds(),
             px: (twips) => core._orvane_twips_to_pixels(twips),
-            load: () => step(core._orvane_load()),
+            load: (tick, paused) => step(core._orvane_load(tick, paused)),
             timer: () => step(core._orvane_timer()),
             reset: () => step(core._orvane_reset()),
             document: () => step(core._orvane_document()),
             unload: () => step(core._orvane_unload()),
-            goTo: (tick) => step(core._orvane_go_to(tick)),
+            key: (key) => step(core._orvane_key(key)),
+            command: (command) => step(core._orvane_command(command)),
+            moveTo: (tick) => step(core._orvane_move_to(tick)),
             clear: () => core._orvane_clear(),
-            draw: () => core._orvane_draw(),
+            draw: (drawing) => core._orvane_draw(drawing),
             tick: () => core._orvane_tick(),
             surface: (ratio) => core._orvane_surface(ratio),
             pixels: (side) => new Uint8ClampedArray(core.HEAPU8.buffer, core._orvane_pixels(), side * side * 4),
@@ -261,24 +271,39 @@
 
     // One event every period on a monotonic time base: each is due at base + slot x period,
     // so the ticks do not drift; a late event is not made up for, the next one keeping to the
-    // time base. What the time base says is due stays known, for a page hidden a while.
+    // time base. What the time base says is due stays known, for a page hidden a while. A
+    // hold keeps what was left of the tick's period, the first event after it coming then.
     class Clock {
         constructor(period, onTick) {
             this.period = period;
             this.onTick = onTick;
             this.timer = 0;
             this.running = false;
+            this.left = period;
         }
-        start(tick) {
-            this.stop();
-            this.running = true;
-            this.base = performance.now();
-            this.baseTick = tick;
-            this.schedule(1);
+        // The first event a period after `since`, the time base at `tick`.
+        start(since, tick) {
+            this.left = this.period;
+            this.from(since + this.period, tick);
         }
         stop() {
             clearTimeout(this.timer);
             this.running = false;
+        }
+        hold(now) {
+            if (this.running)
+                this.left = Math.min(Math.max(this.base + this.slot * this.period - now, 1), this.period);
+            this.stop();
+        }
+        resume(now, tick) {
+            this.from(now + this.left, tick);
+        }
+        from(first, tick) {
+            this.stop();
+            this.running = true;
+            this.base = first - this.period;
+            this.baseTick = tick;
+            this.schedule(1);
         }
         schedule(slot) {
             this.slot = slot;
@@ -300,30 +325,23 @@
         dueSlots() {
             return Math.floor((performance.now() - this.base) / this.period);
         }
-        // Takes up the time base `slots` events on, at `tick`.
-        skipTo(slots, tick) {
-            this.base += slots * this.period;
-            this.baseTick = tick;
-            this.stop();
-            this.running = true;
-            this.schedule(1);
-        }
     }
 
     // --- Sound ------------------------------------------------------------------------
 
-    // The recording, heard only once a person has acted on the page. It is started at the
-    // place the picture has reached; nothing else ties it to the clock. Over HTTP it is
+    // The recording, heard only once a person has acted on the page and while the core has
+    // it unmuted. It is started at the place each cue gives; nothing else ties it to the
+    // clock. Over HTTP it is
     // fetched whole first, so that it can start at any place whatever the server does with
     // ranges; a page opened as a file plays the file itself.
     class Sound {
-        constructor(button, period) {
+        constructor(button) {
             this.button = button;
-            this.period = period;
             this.allowed = false; // a gesture has come
-            this.on = false;
+            this.muted = false;
             this.failure = '';
-            this.sounding = null; // since when it should sound, and from which tick; null: silent
+            // From which place (ms) since when it should sound, or the place it holds; null: silent.
+            this.sounding = null;
             this.audio = new Audio();
             this.audio.preload = 'auto';
             this.audio.addEventListener('error', () => this.fail('this browser cannot decode the recording'));
@@ -350,6 +368,9 @@
             console.warn(`orvane: no sound: ${why}; the presentation goes on silent`);
             this.show();
         }
+        get on() {
+            return this.allowed && !this.muted;
+        }
         show() {
             this.button.textContent = this.failure ? 'No sound' : this.on ? 'Sound on' : 'Sound off';
             this.button.classList.toggle('unavailable', Boolean(this.failure));
@@ -365,29 +386,53 @@
         // The first gesture: the sound comes on, at the place the picture has reached.
         allow() {
             if (this.allowed) return false;
-            this.setOn(true);
-            return true;
-        }
-        setOn(on) {
-            this.on = on;
             this.allowed = true;
             this.show();
             this.follow();
+            return true;
         }
-        toggle() {
-            this.setOn(!this.on);
+        setMuted(muted) {
+            this.muted = muted;
+            this.show();
+            this.follow();
         }
-        // The recording from the place of `tick` on, from now; null: silent.
-        cue(tick) {
-            this.sounding = tick === null ? null : { tick, since: performance.now() };
+        // A step's sound cue, the step taken at `since`.
+        cue(step, since) {
+            const playing = (ms) => ({ ms, since });
+            switch (step.sound) {
+            case Cue.Recording:
+            case Cue.SilenceThenRecording:
+                this.sounding = playing(0);
+                break;
+            case Cue.Silence:
+                this.sounding = null;
+                break;
+            case Cue.Pause:
+                // Held where it is: what is heard, when it sounds.
+                if (this.sounding && !('held' in this.sounding))
+                    this.sounding = { held: (this.audio.paused ? this.place() : this.audio.currentTime) * 1000 };
+                break;
+            case Cue.Resume:
+                if (this.sounding && 'held' in this.sounding) this.sounding = playing(this.sounding.held);
+                break;
+            case Cue.RecordingFrom:
+                this.sounding = playing(step.soundFromMs);
+                break;
+            case Cue.PausedAt:
+                this.sounding = { held: step.soundFromMs };
+                break;
+            default:
+                return;
+            }
             this.follow();
         }
         // Where the recording should be now, in seconds.
         place() {
-            return (this.sounding.tick * this.period + performance.now() - this.sounding.since) / 1000;
+            const { held, ms, since } = this.sounding;
+            return (held ?? ms + performance.now() - since) / 1000;
         }
         follow() {
-            if (!this.on || this.failure || this.sounding === null) {
+            if (!this.on || this.failure || this.sounding === null || 'held' in this.sounding) {
                 this.audio.pause();
                 return;
             }
@@ -400,15 +445,25 @@
 
     // --- The presentation -------------------------------------------------------------
 
+    // The keys the core takes (core/keys.h), by the browser's names for them; the core's
+    // table says what each does. The media keys all pause or resume.
+    const KEYS = {
+        ' ': Key.Space, k: Key.K, K: Key.K,
+        MediaPlayPause: Key.MediaPlayPause, MediaPlay: Key.MediaPlayPause, MediaPause: Key.MediaPlayPause,
+        ArrowLeft: Key.Left, ArrowRight: Key.Right, PageUp: Key.PageUp, PageDown: Key.PageDown,
+        Home: Key.Home, End: Key.End, m: Key.M, M: Key.M,
+    };
+    // The window's default button (Enter) and its cancel button (Escape).
+    const BUTTON_KEYS = { Enter: Role.Reset, Escape: Role.Exit };
+
     function start(core) {
         const commands = {};
         const made = buildWindow(core, commands);
         const canvas = new Canvas(core, made.canvas, made.surfaceRect);
-        const sound = new Sound(made.sound, core.tickMs);
+        const sound = new Sound(made.sound);
         const clock = new Clock(core.tickMs, () => timerEvent());
-        let paused = false;
-        let stopped = false; // a document command: only Reset leaves it
-        let ended = false;
+        let state = State.Unloaded;
+        const paused = () => state === State.Paused;
 
         // The surface's name, at most once a second.
         const announcer = { timer: 0, last: -Infinity };
@@ -416,7 +471,7 @@
             const publish = () => {
                 announcer.timer = 0;
                 announcer.last = performance.now();
-                made.surface.setAttribute('aria-label', paused ? `tempo model, paused at tick ${core.tick()}`
+                made.surface.setAttribute('aria-label', paused() ? `tempo model, paused at tick ${core.tick()}`
                     : `tempo model, tick ${core.tick()} of ${core.lastTick}`);
             };
             if (announcer.timer) return;
@@ -435,21 +490,31 @@
             }
         }
 
-        function applySound(cue) {
-            if (cue === Cue.Silence) sound.cue(null);
-            else if (cue !== Cue.None) sound.cue(0);
+        // While paused the mark shows the tick and the address carries it; playing, the
+        // address holds no moment.
+        function showMoment() {
+            made.paused.hidden = !paused();
+            made.paused.textContent = paused() ? `paused at tick ${core.tick()}` : '';
+            history.replaceState(null, '', paused() ? `#tick=${core.tick()}` : location.pathname + location.search);
         }
 
-        // A Step, in the order it gives.
-        function apply(step) {
+        // A Step, in the order it gives, the event taken at `since`: the clock stops first,
+        // then the clear, the sound, the look and the drawing; the clock starts last.
+        function apply(step, since = performance.now()) {
             if (step.clock === ClockChange.Stop) clock.stop();
+            if (step.clock === ClockChange.Hold) clock.hold(since);
             if (step.clear) core.clear();
-            applySound(step.sound);
+            sound.cue(step, since);
+            if (step.muted !== null) sound.setMuted(step.muted);
             if (step.look) look(step.look);
-            if (step.draw) core.draw();
+            core.draw(step.draw);
             canvas.present();
+            const stateChanged = step.state !== state;
+            state = step.state;
+            if (paused() || stateChanged) showMoment();
             announce();
-            if (step.clock === ClockChange.Start) clock.start(core.tick());
+            if (step.clock === ClockChange.Start) clock.start(since, step.tick);
+            if (step.clock === ClockChange.Continue) clock.resume(since, step.tick);
             if (step.end) end();
         }
 
@@ -460,9 +525,7 @@
         }
 
         function end() {
-            ended = true;
             clock.stop();
-            sound.cue(null);
             const again = document.createElement('button');
             again.type = 'button';
             again.textContent = 'Start again';
@@ -471,110 +534,38 @@
             again.focus();
         }
 
-        function showMoment() {
-            made.paused.hidden = !paused;
-            made.paused.textContent = paused ? `paused at tick ${core.tick()}` : '';
-            const address = paused ? `#tick=${core.tick()}` : location.pathname + location.search;
-            history.replaceState(null, '', address);
-            announce();
-        }
-
-        // The presentation at `tick`, as the live window shows it there; playing goes on
-        // from there with the recording, paused stays paused.
-        function goTo(tick) {
-            if (stopped || ended) return;
-            const step = core.goTo(Math.min(Math.max(tick, 0), core.lastTick));
-            apply(step);
-            if (!paused) {
-                clock.start(core.tick());
-                sound.cue(core.tick());
-            }
-            showMoment();
-        }
-
-        function setPaused(now) {
-            if (stopped || ended || paused === now) return;
-            paused = now;
-            if (paused) {
-                clock.stop();
-                sound.cue(null);
-            } else {
-                clock.start(core.tick());
-                sound.cue(core.tick());
-            }
-            showMoment();
-        }
-
-        function reset() {
-            if (ended) return;
-            stopped = false;
-            paused = false;
-            apply(core.reset());
-            showMoment();
-        }
-
-        // The tick a moving key goes to from `tick`.
-        const moves = {
-            back: (tick) => tick - 1,
-            forward: (tick) => tick + 1,
-            sectionBack: (tick) => [...SECTION_STARTS].reverse().find((start) => start < tick) ?? 0,
-            sectionForward: (tick) => SECTION_STARTS.find((start) => start > tick) ?? core.lastTick,
-            first: () => 0,
-            last: () => core.lastTick,
-        };
-
         commands.button = (role) => {
-            if (ended) return;
-            if (role === Role.Reset) reset();
+            if (state === State.Ended) return;
+            if (role === Role.Reset) apply(core.reset());
             else if (role === Role.Exit) apply(core.unload());
             else {
-                stopped = true;
-                paused = false;
                 apply(core.document());
-                showMoment();
                 window.open(DOCUMENTS[role], '_blank', 'noopener');
             }
         };
-        commands.playPause = () => (stopped ? reset() : setPaused(!paused));
-        commands.move = (name) => goTo(moves[name](core.tick()));
-        commands.sound = (event) => {
-            if (!event.firstGesture) sound.toggle();
-        };
-        made.sound.addEventListener('click', (event) => commands.sound(event));
-
-        // The keys: one row a key, each naming what it does.
-        const KEYS = {
-            ' ': () => commands.playPause(),
-            k: () => commands.playPause(),
-            K: () => commands.playPause(),
-            MediaPlayPause: () => commands.playPause(),
-            ArrowLeft: () => commands.move('back'),
-            ArrowRight: () => commands.move('forward'),
-            PageUp: () => commands.move('sectionBack'),
-            PageDown: () => commands.move('sectionForward'),
-            Home: () => commands.move('first'),
-            End: () => commands.move('last'),
-            m: (event) => commands.sound(event),
-            M: (event) => commands.sound(event),
-            Enter: () => commands.button(Role.Reset),
-            Escape: () => commands.button(Role.Exit),
-        };
+        // The first click on the sound control only brings the sound in.
+        made.sound.addEventListener('click', (event) => {
+            if (!event.firstGesture) apply(core.command(Command.Mute));
+        });
 
         // The first click or key anywhere brings the sound in.
         const gesture = (event) => {
-            if (!ended && sound.allow()) event.firstGesture = true;
+            if (state !== State.Ended && sound.allow()) event.firstGesture = true;
         };
         document.addEventListener('click', gesture, true);
         document.addEventListener('keydown', gesture, true);
         document.addEventListener('keydown', (event) => {
-            if (event.ctrlKey || event.altKey || event.metaKey || ended) return;
+            if (event.ctrlKey || event.altKey || event.metaKey || state === State.Ended) return;
             const onButton = event.target instanceof HTMLButtonElement;
             // Enter and Space on a focused button press it.
             if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
-            const action = KEYS[event.key];
-            if (!action) return;
+            const key = KEYS[event.key];
+            const button = BUTTON_KEYS[event.key];
+            if (key === undefined && button === undefined) return;
             event.preventDefault();
-            action(event);
+            if (button !== undefined) commands.button(button);
+            // M as the first gesture brings the sound in, as a click on the control does.
+            else if (key !== Key.M || !event.firstGesture) apply(core.key(key));
         });
 
         function fit() {
@@ -589,20 +580,18 @@
         addEventListener('resize', fit);
 
         // A page shown again after its timers were slowed goes on from the tick the time base
-        // says is due, drawn whole, with the recording at that place.
+        // says is due, drawn whole, with the recording at that place, on the same time base.
         document.addEventListener('visibilitychange', () => {
             if (document.hidden || !clock.running) return;
             const slots = clock.dueSlots();
             const due = clock.baseTick + slots;
             const behind = due - core.tick() - (core.tick() < clock.baseTick ? core.lastTick + 1 : 0);
             if (behind <= 0) return;
-            const tick = due % (core.lastTick + 1);
-            apply(core.goTo(tick));
-            clock.skipTo(slots, tick);
-            sound.cue(tick);
+            apply(core.moveTo(due % (core.lastTick + 1)), clock.base + slots * clock.period);
         });
 
-        // A link to a moment: #tick=N opens paused at N, #tick=N&play plays from N.
+        // A link to a moment: #tick=N opens paused at N, #tick=N&play plays from N. One that
+        // names no tick of the cycle says so and is taken off the address.
         function moment() {
             const hash = location.hash;
             if (!hash) return null;
@@ -610,31 +599,26 @@
             const tick = found ? Number(found[1]) : -1;
             if (tick < 0 || tick > core.lastTick) {
                 console.warn(`orvane: ${hash} is not a tick from 0 to ${core.lastTick}; starting at tick 0`);
+                history.replaceState(null, '', location.pathname + location.search);
                 return null;
             }
             return { tick, play: Boolean(found[2]) };
         }
 
-        // Follows the address's link to a moment, if it holds one; one that names no tick of
-        // the cycle opens at tick 0.
-        function followLink() {
-            const link = moment();
-            if (!link) {
-                if (location.hash) {
-                    history.replaceState(null, '', location.pathname + location.search);
-                    goTo(0);
-                }
-                return;
-            }
-            if (stopped) reset();
-            if (link.play !== !paused) setPaused(!link.play);
-            goTo(link.tick);
-        }
-        addEventListener('hashchange', followLink);
+        // A link followed on the page: from the Stopped state as after Reset, then playing or
+        // paused as it says, at its tick.
+        addEventListener('hashchange', () => {
+            if (state === State.Ended) return;
+            const link = moment() ?? { tick: 0, play: !paused() };
+            if (state === State.Stopped) apply(core.reset());
+            apply(core.command(link.play ? Command.Play : Command.Pause));
+            apply(core.moveTo(link.tick));
+            showMoment();
+        });
 
         fit();
-        apply(core.load());
-        followLink();
+        const link = moment();
+        apply(link ? core.load(link.tick, !link.play) : core.load(0, false));
         made.surface.focus();
         requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         page.dataset.ready = 'true';
@@ -646,20 +630,19 @@
         function measureCycle() {
             const start = performance.now();
             for (let i = 0; i <= core.lastTick; ++i) {
-                if (core.timer().clear) core.clear();
-                core.draw();
+                const step = core.timer();
+                if (step.clear) core.clear();
+                core.draw(step.draw);
                 core.written();
             }
             const spent = performance.now() - start;
-            goTo(0);
+            apply(core.moveTo(0));
             return spent;
         }
 
         // What the tests and the figures read.
-        window.orvane = { tick: () => core.tick(), paused: () => paused, sound, clock, measureCycle };
+        window.orvane = { tick: () => core.tick(), paused, sound, clock, measureCycle };
     }
-
-    const SECTION_STARTS = [0, 32, 112, 152, 232, 256, 328, 418, 526];
 
     loadCore()
         .then((core) => start(wrapCore(core)))

@@ -9,7 +9,7 @@ let server;
 let expected;
 before(async () => {
     browser = await launch();
-    expected = stills([0, 300], 1);
+    expected = stills([0, 300, 418], 1);
     server = await serve({ '/': site, '/expected/': expected.folder });
 });
 after(async () => {
@@ -101,8 +101,11 @@ describe('the buttons', () => {
             assert.ok(later.audioPaused);
             // Only Reset leaves it: the moving keys do nothing, the play key acts as Reset.
             await page.bringToFront();
-            await page.keyboard.press('ArrowRight');
-            assert.equal((await state(page)).tick, stoppedAt.tick);
+            for (const key of ['ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']) {
+                await page.keyboard.press(key);
+                const after = await state(page);
+                assert.ok(after.tick === stoppedAt.tick && !after.paused && after.audioPaused, `${key}: ${JSON.stringify(after)}`);
+            }
             await page.keyboard.press('k');
             await waitTick(page, () => window.orvane.tick() >= 1 && window.orvane.tick() < 5);
         });
@@ -147,6 +150,68 @@ describe('the keys', () => {
             assert.equal(after.mark, `paused at tick ${tick}`);
         });
     }
+
+    // The section starts, walked through with one key from a paused tick: the tick after
+    // each press, and the key's last press staying where it is.
+    const SECTIONS = [
+        { from: 0, key: 'PageDown', ticks: [32, 112, 152, 232, 256, 328, 418, 526, 652, 652] },
+        { from: 652, key: 'PageUp', ticks: [526, 418, 328, 256, 232, 152, 112, 32, 0, 0] },
+        { from: 300, key: 'PageUp', ticks: [256, 232] },
+        { from: 600, key: 'PageUp', ticks: [526, 418] },
+        { from: 31, key: 'PageDown', ticks: [32, 112] },
+        { from: 527, key: 'PageUp', ticks: [526, 418] },
+    ];
+    for (const { from, key, ticks } of SECTIONS) {
+        it(`${key} from ${from} walks ${ticks.join(', ')}, still paused`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=${from}`);
+            const seen = [];
+            for (const _ of ticks) {
+                await page.keyboard.press(key);
+                const after = await state(page);
+                assert.ok(after.paused && after.hash === `#tick=${after.tick}`, JSON.stringify(after));
+                seen.push(after.tick);
+            }
+            assert.deepEqual(seen, ticks);
+        });
+    }
+
+    it('a section jump shows the surface the desktop shows at that tick', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.keyboard.press('PageDown');
+        await page.keyboard.press('PageDown');
+        assert.equal((await state(page)).tick, 418);
+        const result = await compareCanvas(page, `${server.url}expected/tick-418.png`);
+        assert.equal(result.differ, 0, JSON.stringify(result.first));
+    });
+
+    // While playing, each moving key and the tick it plays on from (at most a tick later when read).
+    const PLAYING = [
+        { from: 300, key: 'PageDown', tick: 328 },
+        { from: 300, key: 'PageUp', tick: 256 },
+        { from: 300, key: 'Home', tick: 0 },
+        { from: 300, key: 'ArrowLeft', tick: 299 },
+    ];
+    for (const { from, key, tick } of PLAYING) {
+        it(`${key} while playing from ${from} plays on from ${tick}`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=${from}&play`);
+            await page.keyboard.press(key);
+            const after = await state(page);
+            assert.ok(!after.paused && after.hash === '' && after.mark === null, JSON.stringify(after));
+            assert.ok(after.tick === tick || after.tick === tick + 1, `at ${after.tick}`);
+            await waitTick(page, (n) => window.orvane.tick() > n + 1, tick);
+        });
+    }
+
+    it('M mutes and unmutes while paused, which stays paused at its tick', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200`);
+        await page.click('#sound');
+        await page.keyboard.press('m');
+        const muted = await state(page);
+        assert.deepEqual([muted.soundText, muted.paused, muted.tick], ['Sound off', true, 200]);
+        await page.keyboard.press('M');
+        const unmuted = await state(page);
+        assert.deepEqual([unmuted.soundText, unmuted.paused, unmuted.tick, unmuted.audioPaused], ['Sound on', true, 200, true]);
+    });
 
     for (const key of [' ', 'k', 'K', 'MediaPlayPause']) {
         it(`${JSON.stringify(key)} pauses and resumes`, async () => {
@@ -256,16 +321,48 @@ describe('sound', () => {
         assert.ok(Math.abs(on.audioAt - on.tick * 0.189) < 0.2, `${on.audioAt} s at tick ${on.tick}`);
     });
 
-    it('pausing pauses the recording, resuming goes on from the paused place', async () => {
+    it('pausing holds the recording where it is, resuming goes on from there in step', async () => {
         const { page } = await open(browser, `${server.url}#tick=100&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
+        await page.waitForTimeout(300);
         await page.keyboard.press('k');
         const paused = await state(page);
         assert.ok(paused.audioPaused);
+        // Held within the tick it paused in (the browser's start of the sound aside).
+        assert.ok(paused.audioAt > paused.tick * 0.189 - 0.2 && paused.audioAt < (paused.tick + 1) * 0.189 + 0.2,
+            `${paused.audioAt} s at tick ${paused.tick}`);
+        await page.waitForTimeout(400);
+        assert.equal((await state(page)).audioAt, paused.audioAt);
         await page.keyboard.press('k');
         const resumed = await state(page);
-        assert.ok(!resumed.audioPaused && Math.abs(resumed.audioAt - paused.tick * 0.189) < 0.1);
+        assert.ok(!resumed.audioPaused && Math.abs(resumed.audioAt - paused.audioAt) < 0.03,
+            `${resumed.audioAt} s after holding ${paused.audioAt} s`);
+    });
+
+    it('resuming gives the clock what was left of the paused tick', async () => {
+        const { page } = await open(browser, server.url);
+        // In the page, so the times are its own: a pause about 100 ms into a tick, a resume
+        // 300 ms later, and when the next tick comes.
+        const [into, after] = await page.evaluate(async () => {
+            const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+            const press = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', bubbles: true }));
+            const nextTick = async () => {
+                const from = window.orvane.tick();
+                while (window.orvane.tick() === from) await sleep(1);
+                return performance.now();
+            };
+            const ticked = await nextTick();
+            await sleep(100);
+            press();
+            const paused = performance.now();
+            await sleep(300);
+            press();
+            const resumed = performance.now();
+            return [paused - ticked, (await nextTick()) - resumed];
+        });
+        assert.ok(into > 80 && into < 150, `paused ${into} ms into the tick`);
+        assert.ok(Math.abs(after - (189 - into)) < 25, `the next tick ${after} ms after resuming, ${into} ms into it`);
     });
 
     // What the server hands out for the recording, and what the sound control then says.

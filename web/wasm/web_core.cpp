@@ -1,29 +1,37 @@
 // The presentation core as the page reaches it: plain C functions over one presentation
 // and its surface. Each event answers a Step, laid out as whole numbers for the page to read
-// (web/orvane.js, readStep); the page applies it in the order the Step gives.
+// (web/orvane.js, wrapCore); the page applies it in the order the Step gives.
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/presentation.h"
 #include "model/cycle.h"
 #include "web_raster.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 using namespace orvane;
 
 namespace {
 
-// A Step as the page reads it from memory: nine 32-bit numbers in this order.
+// A Step as the page reads it from memory: 32-bit numbers in this order, the enumerations'
+// by their values, and after them the presentation's state and tick once the event is taken.
 struct WebStep {
-    std::int32_t clock; // 0 none, 1 start, 2 stop
+    std::int32_t clock; // ClockChange
     std::int32_t clear;
-    std::int32_t sound; // 0 none, 1 recording, 2 silence, 3 silence then recording
+    std::int32_t sound; // SoundCue
+    std::int32_t soundFromMs;
+    std::int32_t muted; // -1 unchanged, 0 the sound on, 1 off
     std::int32_t hasLook;
     std::int32_t background; // 0x00BBGGRR
     std::int32_t leadingCaption;
     std::int32_t trailingCaption;
-    std::int32_t draw; // 0 none, 1 the tick
+    std::int32_t draw; // Drawing
     std::int32_t end;
+    std::int32_t state; // Presentation::State
+    std::int32_t tick;
 };
 
 // One control of the window's layout: its name and text as UTF-8 (addresses in memory), and
@@ -73,29 +81,27 @@ const WebStep *give(const Step &step)
     answer = {static_cast<std::int32_t>(step.clock),
               step.clear,
               static_cast<std::int32_t>(step.sound),
+              step.soundFromMs,
+              step.muted ? *step.muted : -1,
               step.look.has_value(),
               static_cast<std::int32_t>(look.background),
               look.leadingCaption,
               look.trailingCaption,
               static_cast<std::int32_t>(step.draw),
-              step.end};
+              step.end,
+              static_cast<std::int32_t>(presentation.state()),
+              presentation.tick()};
     return &answer;
-}
-
-const WebStep *giveLook(std::int16_t tick)
-{
-    Step step;
-    step.look = Presentation::lookAt(tick);
-    return give(step);
 }
 
 } // namespace
 
 extern "C" {
 
-const WebStep *orvane_load()
+// The load, at `tick` (0 to the last), paused there or playing from it.
+const WebStep *orvane_load(int tick, int paused)
 {
-    return give(presentation.load());
+    return give(presentation.load({static_cast<std::int16_t>(tick), paused != 0}));
 }
 const WebStep *orvane_timer()
 {
@@ -113,14 +119,31 @@ const WebStep *orvane_unload()
 {
     return give(presentation.unload());
 }
+// A key the page read (a Key), answered by the command the keys' table gives it.
+const WebStep *orvane_key(int key)
+{
+    const std::optional<Command> command = commandFor(static_cast<Key>(key));
+    return give(command ? presentation.command(*command) : Step{});
+}
+// A Command the page gives without a key: the sound control, a link to a moment.
+const WebStep *orvane_command(int command)
+{
+    return give(presentation.command(static_cast<Command>(command)));
+}
+// A move to `tick`, kept inside the cycle; out-of-range ticks are the page's to refuse.
+const WebStep *orvane_move_to(int tick)
+{
+    return give(presentation.moveTo(static_cast<std::int16_t>(std::clamp(tick, 0, static_cast<int>(kLastTick)))));
+}
 
 void orvane_clear()
 {
     surface.clear();
 }
-void orvane_draw()
+// What a step draws (a Drawing).
+void orvane_draw(int drawing)
 {
-    presentation.draw(Drawing::Tick);
+    presentation.draw(static_cast<Drawing>(drawing));
 }
 int orvane_tick()
 {
@@ -133,23 +156,6 @@ int orvane_last_tick()
 int orvane_tick_milliseconds()
 {
     return kTickMilliseconds;
-}
-
-// The look a timer event gives `tick`, as a Step that only sets it.
-const WebStep *orvane_look_at(int tick)
-{
-    return giveLook(static_cast<std::int16_t>(tick));
-}
-
-// The presentation at `tick` of a cycle begun at load (start 0) or by the wrap (1): the
-// surface as the live window shows it there, with the look that tick's timer event sets.
-// Out-of-range ticks are the page's to refuse; here they stay inside the cycle.
-const WebStep *orvane_go_to(int tick, int start)
-{
-    const auto at = static_cast<std::int16_t>(tick < 0 ? 0 : tick > kLastTick ? kLastTick : tick);
-    presentation.modulo().Contador = at;
-    presentation.drawCycle(surface, at, start == 1 ? CycleStart::Wrap : CycleStart::Load);
-    return giveLook(at);
 }
 
 // A surface for `ratio` device pixels a pixel, with the current cycle drawn on it up to the
