@@ -27,6 +27,8 @@ public:
     // A name that opens the file, for writing and again for reading (a muxer's second pass):
     // /proc/self/fd/N for a file without a name of its own.
     const std::string &name() const { return name_; }
+    // The file itself, open for reading and writing; it stays the file's own.
+    int descriptor() const { return fd_; }
     // Puts the file at the target's path; false with `reason` set if it cannot.
     bool commit(std::string &reason);
 

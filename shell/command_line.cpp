@@ -1,13 +1,12 @@
 #include "shell/command_line.h"
 
 #include "media/regular_file.h"
+#include "shell/system_path.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-
+#include <climits>
 #include <cstdio>
 
 #include <unistd.h>
@@ -33,7 +32,7 @@ QString firstParseError(const QCommandLineParser &parser, const QStringList &arg
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-        return QStringLiteral("unknown option '%1'").arg(asWritten(unknown.first(), arguments));
+        return QStringLiteral("unknown option '%1'").arg(readable(asWritten(unknown.first(), arguments)));
     QString text = parser.errorText();
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
@@ -97,6 +96,19 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// `name` from the working directory, when it is not absolute already.
+QString absolutePath(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    // The working directory as the system names it: Qt's would lose bytes that are not UTF-8.
+    QByteArray folder(PATH_MAX, Qt::Uninitialized);
+    if (!::getcwd(folder.data(), folder.size()))
+        return name;
+    folder.truncate(qstrlen(folder.constData()));
+    return fromSystemPath(folder) + (folder.endsWith('/') ? QString() : QStringLiteral("/")) + name;
+}
+
 } // namespace
 
 QString programVersion()
@@ -108,7 +120,7 @@ QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fromSystemPath(argv[i]);
     return arguments;
 }
 
@@ -132,12 +144,12 @@ CommandOption recordingOption(const QString &description, QString &recording)
             [&recording](const QString &value) {
                 // Opened as the player will open it, so the reason is the one it would meet.
                 std::string reason;
-                const int fd = media::openRegularFile(QFile::encodeName(value).toStdString(), reason);
+                const int fd = media::openRegularFile(systemPath(value).toStdString(), reason);
                 if (fd < 0)
                     return QStringLiteral("--recording: cannot read '%1': %2")
-                        .arg(value, QString::fromLocal8Bit(reason.c_str()));
+                        .arg(readable(value), QString::fromLocal8Bit(reason.c_str()));
                 ::close(fd);
-                recording = QFileInfo(value).absoluteFilePath();
+                recording = absolutePath(value);
                 return QString();
             },
             kSystemStatus};
@@ -193,8 +205,8 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usageError(program,
-                          QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return usageError(
+            program, QStringLiteral("unexpected argument '%1'").arg(readable(parser.positionalArguments().first())));
 
     const QStringList given = parser.optionNames();
     for (std::size_t i = 0; i < options.size(); ++i) {

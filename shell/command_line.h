@@ -53,7 +53,7 @@ int usageError(const QString &program, const QString &message);
 // "program: message" on stderr; returns kSystemStatus.
 int systemError(const QString &program, const QString &message);
 
-// argv as Qt strings, before any application object exists.
+// argv as Qt strings, every byte kept (fromSystemPath()), before any application object exists.
 QStringList argumentList(int argc, char *argv[]);
 
 // The version of both programs, from the project's version.

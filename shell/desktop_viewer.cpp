@@ -1,10 +1,12 @@
 #include "shell/desktop_viewer.h"
 
 #include "model/runtime_error.h"
+#include "shell/system_path.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -66,6 +68,16 @@ private:
         auto *process = new QProcess;
         process->setProgram(program);
         process->setArguments({path});
+        // Qt hands the child its arguments as UTF-8, which loses the bytes of a folder named
+        // otherwise; the child starts the opener with the path's own bytes where Qt would
+        // start it. Should that fail, Qt's own start fails alike and says so.
+        const QByteArray programBytes = systemPath(program);
+        const QByteArray pathBytes = systemPath(path);
+        process->setChildProcessModifier([programBytes, pathBytes] {
+            char *const argv[] = {const_cast<char *>(programBytes.constData()),
+                                  const_cast<char *>(pathBytes.constData()), nullptr};
+            ::execve(argv[0], argv, environ);
+        });
         process->setStandardInputFile(QProcess::nullDevice());
         // The viewer inherits the opener's output: pipes into this program would kill it with
         // SIGPIPE once the program has ended, and fill memory while it runs.

@@ -13,6 +13,7 @@
 #include "shell/scaled_view.h"
 #include "shell/screen_fit.h"
 #include "shell/screen_saver_inhibit.h"
+#include "shell/system_path.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -59,7 +60,9 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              bool number = false;
              const int tick = value.toInt(&number);
              if (!number || tick < 0 || tick > orvane::kLastTick)
-                 return QStringLiteral("--tick: '%1' is not a tick from 0 to %2").arg(value).arg(orvane::kLastTick);
+                 return QStringLiteral("--tick: '%1' is not a tick from 0 to %2")
+                     .arg(orvane::readable(value))
+                     .arg(orvane::kLastTick);
              options.start.tick = static_cast<std::int16_t>(tick);
              options.tickGiven = true;
              return QString();

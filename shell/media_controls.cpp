@@ -3,6 +3,7 @@
 #include "model/cycle.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
+#include "shell/system_path.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -165,7 +166,9 @@ QVariantMap MediaControls::metadata() const
     return {
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId)))},
         {QStringLiteral("mpris:length"), qlonglong(kCycleTicks) * kMicrosecondsPerTick},
-        {QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(cover).toString()},
+        // Percent-encoded from the name's bytes, which need not be UTF-8.
+        {QStringLiteral("mpris:artUrl"),
+         QUrl::fromEncoded("file://" + systemPath(cover).toPercentEncoding("/")).toString()},
         {QStringLiteral("xesam:title"), QStringLiteral("Velunara: 2nd movement")},
         {QStringLiteral("xesam:album"), QStringLiteral("Velunara")},
         {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Dalvoro Quintrel")}},

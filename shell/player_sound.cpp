@@ -1,6 +1,6 @@
 #include "shell/player_sound.h"
 
-#include <QFile>
+#include "shell/system_path.h"
 
 #include <cstdio>
 
@@ -10,7 +10,8 @@ namespace orvane {
 PlayerSound::PlayerSound()
     : player_({.application = "orvane", .iconName = "org.example.orvane", .role = "music"},
               [](const std::string &path, const std::string &reason) {
-                  std::fprintf(stderr, "orvane: %s plays as silence: %s\n", path.c_str(), reason.c_str());
+                  std::fprintf(stderr, "orvane: %s plays as silence: %s\n",
+                               readable(QByteArrayView(path)).toUtf8().constData(), reason.c_str());
               })
 {
 }
@@ -19,7 +20,7 @@ PlayerSound::PlayerSound()
 // recording from its start, and pausing and muting leave the sound as it is.
 void PlayerSound::play(const QString &path, int, bool)
 {
-    player_.play(QFile::encodeName(path).toStdString());
+    player_.play(systemPath(path).toStdString());
 }
 
 void PlayerSound::pause() {}

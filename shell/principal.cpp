@@ -6,13 +6,13 @@
 #include "shell/command_button.h"
 #include "shell/layout.h"
 #include "shell/program_folder.h"
+#include "shell/system_path.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -49,7 +50,7 @@ QFont windowFont(bool bold)
 QImage readPicture(const QString &path)
 {
     std::string reason;
-    const int descriptor = media::openRegularFile(QFile::encodeName(path).toStdString(), reason);
+    const int descriptor = media::openRegularFile(systemPath(path).toStdString(), reason);
     if (descriptor < 0)
         return {};
     QFile file;
@@ -425,8 +426,9 @@ void Principal::openDocument(const QString &fileName)
     apply(presentation_.document());
 
     const QString path = programFolderPath(services_.programFolder, QLatin1Char('\\') + fileName);
-    if (!QFileInfo(path).isFile()) {
-        services_.notice(tr("The document %1 was not found.").arg(path));
+    struct stat status {};
+    if (::stat(systemPath(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        services_.notice(tr("The document %1 was not found.").arg(readable(path)));
         return;
     }
     // A viewer that cannot be started is reported, and the presentation stays stopped. Both

@@ -8,7 +8,8 @@ namespace orvane {
 inline constexpr const char *kRecordingWav = "\\orvane.wav";
 inline constexpr const char *kSilencerWav = "\\null.wav";
 
-// The folder that holds the executable, whatever the working directory.
+// The folder that holds the executable, whatever the working directory, byte for byte (a
+// name from fromSystemPath()).
 QString programFolder();
 
 // The program folder joined with a literal such as "\orvane.wav", with the platform's

@@ -47,23 +47,7 @@ screenshot "$WORK/shot.png"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the installed program ended by itself"
 
 read -r x y _ < <(window_geometry "$window")
-# Each picture squeezed into its 217 x 217 frame, as the window shows it: the region on the
-# screen must match the picture itself, and not the other one.
-region_error() {
-    local left=$1 top=$2 picture=$3
-    convert "$WORK/shot.png" -crop "217x217+$((x + left))+$((y + top))" +repage "$WORK/region.png"
-    convert "$FOLDER/$picture" -resize '217x217!' "$WORK/expected.png"
-    # compare reports a difference with exit status 1; the figure itself is what counts.
-    { compare -metric RMSE "$WORK/region.png" "$WORK/expected.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
-}
-for frame in "40 portada.jpg pintura.jpg" "408 pintura.jpg portada.jpg"; do
-    read -r top picture other <<<"$frame"
-    own=$(region_error 768 "$top" "$picture")
-    wrong=$(region_error 768 "$top" "$other")
-    note "frame at y=$top: difference $own from $picture, $wrong from $other"
-    awk -v e="$own" 'BEGIN{exit !(e < 0.08)}' || fail "the frame at y=$top does not show $picture"
-    awk -v e="$own" -v w="$wrong" 'BEGIN{exit !(e * 2 < w)}' || fail "the frame at y=$top is as close to $other"
-done
+expect_pictures "$WORK/shot.png" "$x" "$y" "$FOLDER"
 
 # The recording, heard on the null sink, about as loud as its own first seconds.
 measure_heard

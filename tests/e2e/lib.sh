@@ -260,6 +260,31 @@ copy_program() {
     return 0
 }
 
+# How far the 217 x 217 region at ($2, $3) of image $1 is from picture $4 squeezed into it:
+# ImageMagick's normalised RMSE, 0 to 1.
+picture_error() {
+    local image=$1 left=$2 top=$3 picture=$4
+    convert "$image" -crop "217x217+$left+$top" +repage "$WORK/region.png"
+    convert "$picture" -resize '217x217!' "$WORK/expected.png"
+    # compare reports a difference with exit status 1; the figure itself is what counts.
+    { compare -metric RMSE "$WORK/region.png" "$WORK/expected.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+}
+
+# Fails unless image $1, with the window's top left corner at ($2, $3), shows each of the
+# pictures of folder $4 squeezed into its 217 x 217 frame, as the window shows them: the
+# region matches the picture itself, and not the other one.
+expect_pictures() {
+    local image=$1 x=$2 y=$3 folder=$4 frame top picture other own wrong
+    for frame in "40 portada.jpg pintura.jpg" "408 pintura.jpg portada.jpg"; do
+        read -r top picture other <<<"$frame"
+        own=$(picture_error "$image" $((x + 768)) $((y + top)) "$folder/$picture")
+        wrong=$(picture_error "$image" $((x + 768)) $((y + top)) "$folder/$other")
+        note "frame at y=$top: difference $own from $picture, $wrong from $other"
+        awk -v e="$own" 'BEGIN{exit !(e < 0.08)}' || fail "the frame at y=$top does not show $picture"
+        awk -v e="$own" -v w="$wrong" 'BEGIN{exit !(e * 2 < w)}' || fail "the frame at y=$top is as close to $other"
+    done
+}
+
 # Starts a program in the background with its output in $WORK/program.log; sets PROGRAM_PID.
 start_program() {
     "$@" >"$WORK/program.log" 2>&1 &

@@ -1,4 +1,5 @@
 #include "shell/desktop_viewer.h"
+#include "shell/system_path.h"
 #include "support/recorders.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ public:
     QString file(const char *name) const { return dir_.filePath(QString::fromLatin1(name)); }
     bool recorded() const { return QFile::exists(file("record")); }
 
-    // The arguments the opener was started with, without the count.
+    // The arguments the opener was started with, without the count, every byte kept.
     QStringList arguments() const
     {
         QFile record(file("record"));
@@ -70,7 +71,7 @@ public:
         fields.removeLast(); // after the final NUL
         QStringList arguments;
         for (const QByteArray &field : fields)
-            arguments << QString::fromUtf8(field);
+            arguments << fromSystemPath(field);
         if (arguments.isEmpty() || arguments.takeFirst().toInt() != arguments.size())
             return {QStringLiteral("<torn record>")};
         return arguments;
@@ -182,6 +183,8 @@ TEST_F(DesktopViewerOpen, StartsTheOpenerWithThePlainFullPathAsItsOneArgument)
         QString::fromUtf8("/tmp/Música/Información/文档/ñandú"),
         QStringLiteral("/tmp/tab\tand\nnewline"),
         QStringLiteral("/tmp/-v --help"),
+        // Bytes that are not UTF-8, as a folder made by mkdir $'pf_\xff\xfe' has them.
+        fromSystemPath("/tmp/pf_\xff\xfe/M\xfasica"),
     };
     for (const QString &folder : folders) {
         for (const char *name : {"Quelvaria.pdf", "Quelvarish.pdf"}) {
@@ -189,7 +192,7 @@ TEST_F(DesktopViewerOpen, StartsTheOpenerWithThePlainFullPathAsItsOneArgument)
             const FakeOpener opener;
             DesktopViewerRegistry viewer(opener.path());
             open(viewer, path);
-            ASSERT_TRUE(waitFor([&] { return opener.recorded(); })) << path.toStdString();
+            ASSERT_TRUE(waitFor([&] { return opener.recorded(); })) << readable(path).toStdString();
             EXPECT_EQ(opener.arguments(), QStringList{path});
         }
     }

@@ -2,6 +2,7 @@
 
 #include "media/video_encoder.h"
 #include "model/cycle.h"
+#include "shell/system_path.h"
 
 #include <QFileInfo>
 
@@ -40,7 +41,7 @@ std::function<QString(const QString &)> takeTick(const char *option, int &tick)
             return QStringLiteral("--%1 needs a whole number from 0 to %2, not '%3'")
                 .arg(QLatin1String(option))
                 .arg(kLastTick)
-                .arg(value);
+                .arg(readable(value));
         return QString();
     };
 }
@@ -67,8 +68,9 @@ QString checkExportOptions(const FrameOptions &options)
         return QStringLiteral("--surface and --window cannot go together");
     if (!options.frames.isEmpty() && !options.recording.isEmpty())
         return QStringLiteral("--recording goes with --video or --site");
-    if (!options.video.isEmpty() && !media::videoFormatFor(options.video.toStdString()))
-        return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'").arg(options.video);
+    if (!options.video.isEmpty() && !media::videoFormatFor(systemPath(options.video).toStdString()))
+        return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'")
+            .arg(readable(options.video));
     if (options.from >= 0 && options.to >= 0 && options.from > options.to)
         return QStringLiteral("--from %1 comes after --to %2").arg(options.from).arg(options.to);
     return {};
@@ -91,7 +93,8 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
                  return QStringLiteral("--out needs a file name");
              const auto format = stillFormatOf(value);
              if (!format)
-                 return QStringLiteral("--out needs a name ending in .png, .svg or .pdf, not '%1'").arg(value);
+                 return QStringLiteral("--out needs a name ending in .png, .svg or .pdf, not '%1'")
+                     .arg(readable(value));
              options.out = value;
              options.format = *format;
              return QString();
@@ -110,7 +113,9 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              bool ok = false;
              options.scale = value.toDouble(&ok);
              if (!ok || !(options.scale >= 1.0 && options.scale <= kMaxScale))
-                 return QStringLiteral("--scale needs a number from 1 to %1, not '%2'").arg(kMaxScale).arg(value);
+                 return QStringLiteral("--scale needs a number from 1 to %1, not '%2'")
+                     .arg(kMaxScale)
+                     .arg(readable(value));
              return QString();
          }},
         {{QStringLiteral("calls")},

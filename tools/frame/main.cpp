@@ -5,6 +5,7 @@
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
+#include "shell/system_path.h"
 #include "surface/distinct_calls.h"
 #include "surface/figure_painter.h"
 #include "surface/raster_surface.h"
@@ -16,11 +17,12 @@
 #include "tools/frame/video_export.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,10 +53,12 @@ int main(int argc, char *argv[])
     if (const QString problem = orvane::checkFrameOptions(options); !problem.isEmpty())
         return orvane::usageError(program, problem);
     // A folder where the still is to go is refused before anything is drawn.
-    if (!options.out.isEmpty() && QFileInfo(options.out).isDir())
-        return fail(
-            QStringLiteral("cannot write '%1': %2").arg(options.out, QString::fromLocal8Bit(std::strerror(EISDIR))),
-            orvane::kSystemStatus);
+    struct stat status {};
+    if (!options.out.isEmpty() && ::stat(orvane::systemPath(options.out).constData(), &status) == 0 &&
+        S_ISDIR(status.st_mode))
+        return fail(QStringLiteral("cannot write '%1': %2")
+                        .arg(orvane::readable(options.out), QString::fromLocal8Bit(std::strerror(EISDIR))),
+                    orvane::kSystemStatus);
 
     if (!options.site.isEmpty()) {
         QCoreApplication app(argc, argv);

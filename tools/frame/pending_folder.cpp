@@ -1,9 +1,9 @@
 #include "tools/frame/pending_folder.h"
 
 #include "media/pending_file.h"
+#include "shell/system_path.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +42,7 @@ bool moveFilesInto(const std::string &from, const std::string &into)
 std::unique_ptr<PendingFolder> PendingFolder::create(const QString &target, QString &reason)
 {
     // Without a trailing slash, so the folder beside it is not made inside it.
-    const std::string folder = QFile::encodeName(QDir::cleanPath(target)).toStdString();
+    const std::string folder = systemPath(QDir::cleanPath(target)).toStdString();
     struct stat status {};
     if (::stat(folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
         reason = systemReason(ENOTDIR);
@@ -60,7 +60,7 @@ std::unique_ptr<PendingFolder> PendingFolder::create(const QString &target, QStr
 PendingFolder::PendingFolder(std::string target, std::string made)
     : target_(std::move(target))
     , made_(std::move(made))
-    , path_(QFile::decodeName(QByteArray::fromStdString(made_)))
+    , path_(fromSystemPath(made_))
 {
 }
 

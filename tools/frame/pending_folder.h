@@ -20,7 +20,7 @@ public:
     PendingFolder(const PendingFolder &) = delete;
     PendingFolder &operator=(const PendingFolder &) = delete;
 
-    // Where the files go meanwhile.
+    // Where the files go meanwhile, as fromSystemPath() gives it.
     const QString &path() const { return path_; }
     // Puts the files at the target; false with `reason` set if it cannot.
     bool commit(QString &reason);

@@ -3,17 +3,17 @@
 #include "media/ffmpeg_log.h"
 #include "media/web_sound.h"
 #include "shell/program_folder.h"
+#include "shell/system_path.h"
 #include "tools/frame/pending_folder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <cstdio>
+#include <filesystem>
 
 namespace orvane {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char *kWebRecording = "orvane.m4a";
 // What the page shows and opens, from the program folder where the edition lacks them.
@@ -25,25 +25,36 @@ int fail(const QString &message)
     return 1;
 }
 
-// The web edition: beside the program in a build, in the shared data once installed.
-QString webEdition(const QString &programFolder)
+// The files are handled by the bytes of their names, which need not be UTF-8.
+fs::path bytesOf(const QString &name)
 {
-    for (const QString &candidate : {programFolder + QStringLiteral("/web-edition"),
-                                     programFolder + QStringLiteral("/" ORVANE_WEB_FROM_PROGRAM)}) {
-        if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile())
+    return systemPath(name).toStdString();
+}
+
+// The web edition: beside the program in a build, in the shared data once installed.
+fs::path webEdition(const QString &programFolder)
+{
+    for (const fs::path &candidate :
+         {bytesOf(programFolder) / "web-edition", bytesOf(programFolder) / ORVANE_WEB_FROM_PROGRAM}) {
+        std::error_code ignored;
+        if (fs::is_regular_file(candidate / "index.html", ignored))
             return candidate;
     }
     return {};
 }
 
 // A plain file for a web server, whatever the mode of the one it comes from.
-bool copyInto(const QString &from, const QDir &to, QString &error)
+bool copyInto(const fs::path &from, const fs::path &to, QString &error)
 {
-    const QString copy = to.filePath(QFileInfo(from).fileName());
-    if (QFile::copy(from, copy) &&
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+    const fs::path copy = to / from.filename();
+    std::error_code failure;
+    if (fs::copy_file(from, copy, failure) && (fs::permissions(copy,
+                                                               fs::perms::owner_read | fs::perms::owner_write |
+                                                                   fs::perms::group_read | fs::perms::others_read,
+                                                               failure),
+                                               !failure))
         return true;
-    error = QStringLiteral("cannot copy '%1'").arg(from);
+    error = QStringLiteral("cannot copy '%1'").arg(readable(QByteArrayView(from.native())));
     return false;
 }
 
@@ -51,44 +62,48 @@ bool copyInto(const QString &from, const QDir &to, QString &error)
 
 int writeSite(const QString &folder, const QString &recording, const QString &programFolder)
 {
-    const QString edition = webEdition(programFolder);
-    if (edition.isEmpty())
+    const fs::path edition = webEdition(programFolder);
+    if (edition.empty())
         return fail(QStringLiteral("this build has no web edition (script/web builds one)"));
     // A folder already holding files would mix an old site with the new one.
-    if (QFileInfo(folder).isDir() && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        return fail(QStringLiteral("'%1' is a folder that is not empty").arg(folder));
+    std::error_code ignored;
+    if (fs::is_directory(bytesOf(folder), ignored) && !fs::is_empty(bytesOf(folder), ignored))
+        return fail(QStringLiteral("'%1' is a folder that is not empty").arg(readable(folder)));
     QString error;
     const auto pending = PendingFolder::create(folder, error);
     if (!pending)
-        return fail(QStringLiteral("cannot write '%1': %2").arg(folder, error));
-    const QDir site(pending->path());
-    const QDir source(edition);
-    const QString webRecording = QString::fromLatin1(kWebRecording);
+        return fail(QStringLiteral("cannot write '%1': %2").arg(readable(folder), error));
+    const fs::path site = bytesOf(pending->path());
 
-    for (const QFileInfo &file : source.entryInfoList(QDir::Files)) {
-        if (file.fileName() != webRecording && !copyInto(file.filePath(), site, error))
+    std::error_code failure;
+    for (const fs::directory_entry &file : fs::directory_iterator(edition, failure)) {
+        // Files only, the hidden ones left behind, as a web server would.
+        const std::string name = file.path().filename();
+        if (file.is_regular_file(ignored) && !name.starts_with('.') && name != kWebRecording &&
+            !copyInto(file.path(), site, error))
             return fail(error);
     }
+    if (failure)
+        return fail(QStringLiteral("cannot read '%1'").arg(readable(QByteArrayView(edition.native()))));
     for (const char *name : kBesideFiles) {
-        const QString file = QString::fromLatin1(name);
-        if (!site.exists(file) && !copyInto(programFolderPath(programFolder, file), site, error))
+        if (!fs::exists(site / name, ignored) && !copyInto(bytesOf(programFolder) / name, site, error))
             return fail(error);
     }
     // The edition's own recording unless another is asked for; a build's edition has none
     // and takes the program's.
-    if (recording.isEmpty() && source.exists(webRecording)) {
-        if (!copyInto(source.filePath(webRecording), site, error))
+    if (recording.isEmpty() && fs::exists(edition / kWebRecording, ignored)) {
+        if (!copyInto(edition / kWebRecording, site, error))
             return fail(error);
     } else {
         const QString from = recording.isEmpty() ? recordingBeside(programFolder) : recording;
         std::string reason;
         media::silenceFfmpegLog();
-        if (!media::encodeWebSound(QFile::encodeName(from).toStdString(),
-                                   QFile::encodeName(site.filePath(webRecording)).toStdString(), reason))
-            return fail(QStringLiteral("cannot encode '%1' for the web: %2").arg(from, QString::fromStdString(reason)));
+        if (!media::encodeWebSound(systemPath(from).toStdString(), site / kWebRecording, reason))
+            return fail(QStringLiteral("cannot encode '%1' for the web: %2")
+                            .arg(readable(from), QString::fromStdString(reason)));
     }
     if (!pending->commit(error))
-        return fail(QStringLiteral("cannot write '%1': %2").arg(folder, error));
+        return fail(QStringLiteral("cannot write '%1': %2").arg(readable(folder), error));
     return 0;
 }
 

@@ -5,16 +5,21 @@
 #include "media/video_encoder.h"
 #include "model/cycle.h"
 #include "shell/principal.h"
+#include "shell/system_path.h"
 #include "tools/frame/export_progress.h"
 #include "tools/frame/frame_pipeline.h"
 #include "tools/frame/pending_folder.h"
 #include "tools/frame/png_file.h"
 
 #include <QDir>
-#include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -41,9 +46,10 @@ std::optional<media::AudioSource> recordingSound(const QString &recording, media
                                                  std::unique_ptr<media::AudioDecoder> &decoder)
 {
     std::string reason;
-    decoder = media::AudioDecoder::open(recording.toStdString(), media::mostAudioChannels(format), reason);
+    decoder = media::AudioDecoder::open(systemPath(recording).toStdString(), media::mostAudioChannels(format), reason);
     if (!decoder) {
-        warn(QStringLiteral("the video has no sound: '%1': %2").arg(recording, QString::fromStdString(reason)));
+        warn(QStringLiteral("the video has no sound: '%1': %2")
+                 .arg(readable(recording), QString::fromStdString(reason)));
         return std::nullopt;
     }
     return media::AudioSource{
@@ -98,7 +104,7 @@ int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline
         return 1; // the handler's error is already reported
     if (interruption) {
         fail(QStringLiteral("interrupted before '%1' was complete")
-                 .arg(request.video.isEmpty() ? request.framesFolder : request.video));
+                 .arg(readable(request.video.isEmpty() ? request.framesFolder : request.video)));
         return 128 + interruption;
     }
     return done ? 0 : fail(why());
@@ -108,7 +114,8 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
 {
     const QSize size = pictureSize(window, request.surfaceOnly);
     media::VideoEncoder::Settings settings;
-    settings.format = *media::videoFormatFor(request.video.toStdString());
+    const std::string path = systemPath(request.video).toStdString();
+    settings.format = *media::videoFormatFor(path);
     settings.width = size.width();
     settings.height = size.height();
     settings.frameMs = kTickMilliseconds;
@@ -116,10 +123,10 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
     settings.audio = recordingSound(recording, settings.format, request.range, decoder);
 
     const auto failure = [&request](const std::string &reason) {
-        return QStringLiteral("cannot write '%1': %2").arg(request.video, QString::fromStdString(reason));
+        return QStringLiteral("cannot write '%1': %2").arg(readable(request.video), QString::fromStdString(reason));
     };
     std::string reason;
-    const auto encoder = media::VideoEncoder::create(request.video.toStdString(), std::move(settings), reason);
+    const auto encoder = media::VideoEncoder::create(path, std::move(settings), reason);
     if (!encoder)
         return fail(failure(reason));
 
@@ -134,8 +141,8 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
         window, request, pipeline, progress, [&]() { return encoder->finish(); },
         [&]() { return failure(encoder->error()); });
     if (status == 0 && decoder && !decoder->error().empty())
-        warn(
-            QStringLiteral("the sound stops early: '%1': %2").arg(recording, QString::fromStdString(decoder->error())));
+        warn(QStringLiteral("the sound stops early: '%1': %2")
+                 .arg(readable(recording), QString::fromStdString(decoder->error())));
     return status;
 }
 
@@ -143,29 +150,32 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
 // system's words in `reason`.
 bool writeNewFile(const QString &path, const QByteArray &bytes, QString &reason)
 {
-    QFile file(path);
-    // Unbuffered, so a full disk fails the write itself and says so. A disk filling up may
-    // first take only part of the bytes, with no error: the rest, written again, fails with
-    // the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
+    const auto failed = [&reason] {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
-    }
+    };
+    // Straight to the system, so a full disk fails the write itself and says so. A disk
+    // filling up may first take only part of the bytes, with no error: the rest, written
+    // again, fails with the system's reason.
+    const int file = ::open(systemPath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0)
+        return failed();
     for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            reason = file.errorString();
+        const ssize_t written = ::write(file, bytes.constData() + done, bytes.size() - done);
+        if (written < 0) {
+            failed();
+            ::close(file);
             return false;
         }
         done += written;
     }
-    return true;
+    return ::close(file) == 0 || failed();
 }
 
 int exportPngs(Principal &window, const ExportRequest &request)
 {
     const auto failure = [&request](const QString &reason) {
-        return QStringLiteral("cannot write '%1': %2").arg(request.framesFolder, reason);
+        return QStringLiteral("cannot write '%1': %2").arg(readable(request.framesFolder), reason);
     };
     QString reason;
     const auto folder = PendingFolder::create(request.framesFolder, reason);
