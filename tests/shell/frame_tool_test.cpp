@@ -4,6 +4,7 @@
 #include "support/grid_bands.h"
 #include "support/qt_print.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -179,6 +180,21 @@ TEST(FrameTool, FiguresAppearAtTheirTickInTheirColourAndStay)
     }
     // The centre lies inside every figure and on none of them.
     EXPECT_EQ(frame(652, dir).pixel(331, 331), qRgb(0, 0, 112));
+}
+
+TEST(FrameTool, TakesAStillsSuffixInAnyCase)
+{
+    // Each name with the bytes its format's files begin with.
+    const struct {
+        const char *name;
+        QByteArray start;
+    } cases[] = {{"upper.PNG", "\x89PNG"}, {"upper.SVG", "<?xml"}, {"mixed.Pdf", "%PDF-"}, {"bare", "\x89PNG"}};
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        QFile still(orvane::testing::writeStill(5, dir.filePath(QString::fromLatin1(c.name))));
+        ASSERT_TRUE(still.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(still.read(c.start.size()), c.start) << c.name;
+    }
 }
 
 TEST(FrameTool, ListsTheCallsOfOneTickInShortestRoundTripForm)
