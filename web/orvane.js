@@ -27,10 +27,14 @@
     // The picture box's interior, inside its 2-pixel border.
     const BORDER = 2;
     const ANNOUNCE_MS = 1000;
-    // A caption's line and the height of its letters above the baseline, in window pixels,
-    // for the 11-pixel font (orvane.css).
+    // The window's faces at its own size (orvane.css), a caption's line and the height of its
+    // letters above the baseline, in window pixels.
+    const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", sans-serif',
+        button: 'bold 11px "Liberation Sans", Arial, sans-serif' };
     const LINE_HEIGHT = 13;
     const ASCENT = 10;
+    // A button's border, inside its rectangle.
+    const BUTTON_BORDER = 1;
     // The sound control, in the free background under the buttons: it covers no control.
     const SOUND_RECT = { left: 9, top: 224, width: 71, height: 64 };
     // The mark of a paused presentation, in the free background at the top right.
@@ -86,7 +90,10 @@
         const options = { print: () => {}, printErr: (text) => notes.push(text) };
         try {
             if (location.protocol === 'file:') options.wasmBinary = await wasmFromScript();
-            return await createOrvaneCore(options);
+            // The window's faces load meanwhile; its text is laid out in them.
+            const [core] = await Promise.all([createOrvaneCore(options),
+                ...Object.values(FACES).map((face) => document.fonts.load(face).catch(() => []))]);
+            return core;
         } catch (error) {
             console.error(`orvane: the WebAssembly did not load: ${notes.concat(String(error)).join('; ')}`);
             throw broken('is missing or damaged');
@@ -149,14 +156,29 @@
             element.style[side] = `calc(${rect[side]}px * var(--scale))`;
     }
 
+    // The lines `text` takes in `width` pixels in `face`, broken between words as the
+    // window breaks them at its own size, so that every scale shows the same lines.
+    const measure = document.createElement('canvas').getContext('2d');
+    function lines(text, face, width) {
+        measure.font = face;
+        const found = [];
+        let line = '';
+        for (const word of text.split(/(?<= )/)) { // each word with the space after it
+            if (line && measure.measureText((line + word).trimEnd()).width > width) {
+                found.push(line.trimEnd());
+                line = word;
+            } else {
+                line += word;
+            }
+        }
+        return found.concat(line.trimEnd());
+    }
+
     // A caption shows each line whose letters fit in its height, as the desktop's do; only
     // the last one's descenders may be cut off.
-    function captionText(text, height) {
-        const span = document.createElement('span');
-        span.textContent = text;
-        const lines = Math.max(1, Math.floor((height - ASCENT) / LINE_HEIGHT) + 1);
-        span.style.maxHeight = `calc(${lines * LINE_HEIGHT}px * var(--scale))`;
-        return span;
+    function captionText(text, rect) {
+        const shown = Math.max(1, Math.floor((rect.height - ASCENT) / LINE_HEIGHT) + 1);
+        return lines(text, FACES.caption, rect.width).slice(0, shown).join('\n');
     }
 
     function buildWindow(core, commands) {
@@ -170,7 +192,7 @@
             case Kind.Button:
                 element = document.createElement('button');
                 element.type = 'button';
-                element.textContent = row.text;
+                element.textContent = lines(row.text, FACES.button, rect.width - 2 * BUTTON_BORDER).join('\n');
                 element.addEventListener('click', () => commands.button(row.role));
                 break;
             case Kind.PictureBox:
@@ -187,7 +209,7 @@
             case Kind.Label:
                 element = document.createElement('div');
                 element.className = row.centre ? 'caption centre' : 'caption';
-                element.append(captionText(row.text, rect.height));
+                element.textContent = captionText(row.text, rect);
                 element.style.color = cssColour(row.colour);
                 if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
                     made.credits.push({ element, role: row.role, rect });
@@ -220,6 +242,8 @@
         made.paused = document.createElement('div');
         made.paused.id = 'paused';
         made.paused.hidden = true;
+        // The surface's name says it is paused, as the window's does.
+        made.paused.setAttribute('aria-hidden', 'true');
         place(made.paused, PAUSED_RECT);
         page.append(made.paused);
         made.sound = document.createElement('button');
@@ -494,7 +518,7 @@
         // address holds no moment.
         function showMoment() {
             made.paused.hidden = !paused();
-            made.paused.textContent = paused() ? `paused at tick ${core.tick()}` : '';
+            made.paused.textContent = paused() ? String(core.tick()) : '';
             history.replaceState(null, '', paused() ? `#tick=${core.tick()}` : location.pathname + location.search);
         }
 

@@ -39,6 +39,8 @@ for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 libsndfi
 done
 # Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.
 grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || failures+=("Recommends names no qt6-wayland")
+# The web page's faces are fonts-liberation's own files.
+grep -q fonts-liberation <<<"$(dpkg-deb -f "$data" Depends)" || failures+=("orvane-data's Depends names no fonts-liberation")
 
 # Every file where policy puts it, in the package it belongs to, and the ones that must be
 # there: the architecture's own files in orvane, the rest in orvane-data.
@@ -53,8 +55,10 @@ dpkg-deb -x "$data" "$dataroot"
 allowed="^(usr/share/orvane/[^/]+|usr/share/orvane/web/[^/]+|usr/share/doc/orvane-data/(copyright|changelog\.gz)|usr/share/icons/hicolor/(([0-9]+x[0-9]+)/apps/orvane\.png|scalable/apps/orvane\.svg)|usr/share/lintian/overrides/orvane-data)$"
 stray=$(cd "$dataroot" && find . \( -type f -o -type l \) | sed 's|^\./||' | grep -Ev "$allowed" || true)
 [ -z "$stray" ] || failures+=("files outside their places in orvane-data: $stray")
-# Installed together, as the dependency makes them.
+# Installed together, as the dependencies make them.
 cp -a "$dataroot/." "$root/"
+mkdir -p "$root/usr/share/fonts/truetype"
+ln -s /usr/share/fonts/truetype/liberation "$root/usr/share/fonts/truetype/liberation"
 for path in usr/bin/orvane usr/bin/orvane-frame "$program/orvane" "$program/orvane-frame" \
     usr/share/doc/orvane/copyright usr/share/doc/orvane/changelog.gz usr/share/doc/orvane-data/copyright \
     usr/share/man/man1/orvane.1.gz usr/share/man/man1/orvane-frame.1.gz \
@@ -119,6 +123,10 @@ awk -v e="$error" 'BEGIN{exit !(e < 0.05)}' || failures+=("the unpacked program 
 # The web page is there whole, and the unpacked frame tool writes it out again, the same.
 for file in index.html orvane.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
     [ -f "$root/usr/share/orvane/web/$file" ] || failures+=("no usr/share/orvane/web/$file")
+done
+for face in LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf; do
+    [ "$(readlink "$dataroot/usr/share/orvane/web/$face")" = "../../fonts/truetype/liberation/$face" ] ||
+        failures+=("usr/share/orvane/web/$face is not a link to fonts-liberation's")
 done
 "$root/usr/bin/orvane-frame" --site "$WORK/site" 2>"$WORK/site.err" ||
     failures+=("the unpacked orvane-frame --site failed: $(cat "$WORK/site.err")")

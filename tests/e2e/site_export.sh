@@ -8,7 +8,7 @@ require ffprobe sox
 FRAME="$ORVANE_BUILD/orvane-frame"
 cd "$WORK"
 [ -f "$ORVANE_BUILD/web-edition/index.html" ] || fail "the build has no web edition (ORVANE_WEB=ON)"
-SITE_FILES="Quelvaria.pdf Quelvarish.pdf index.html orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.css orvane.js orvane.m4a pintura.jpg portada.jpg"
+SITE_FILES="LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf Quelvaria.pdf Quelvarish.pdf index.html orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.css orvane.js orvane.m4a pintura.jpg portada.jpg"
 
 probe() { # file entries
     ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1"
@@ -44,7 +44,7 @@ frame_tool "$FRAME" --site site
 [ "$STATUS" = 0 ] && [ ! -s err ] || fail "--site: status $STATUS: $(cat err)"
 [ "$(ls site | tr '\n' ' ')" = "$SITE_FILES " ] || fail "the site holds $(ls site | tr '\n' ' ')"
 [ "$(stat -c %a site/* | sort -u)" = 644 ] || fail "modes $(stat -c '%n %a' site/*)"
-for file in index.html orvane-core.wasm portada.jpg Quelvaria.pdf; do
+for file in index.html orvane-core.wasm LiberationSans-Bold.ttf portada.jpg Quelvaria.pdf; do
     cmp -s "site/$file" "$(ls -d "$ORVANE_BUILD/web-edition/$file" "$ORVANE_BUILD/$file" 2>/dev/null | head -n1)" ||
         fail "site/$file is not the build's"
 done

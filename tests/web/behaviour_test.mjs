@@ -147,7 +147,7 @@ describe('the keys', () => {
             assert.equal(after.tick, tick);
             assert.ok(after.paused);
             assert.equal(after.hash, `#tick=${tick}`);
-            assert.equal(after.mark, `paused at tick ${tick}`);
+            assert.equal(after.mark, String(tick));
         });
     }
 
@@ -342,16 +342,20 @@ describe('sound', () => {
 
     it('resuming gives the clock what was left of the paused tick', async () => {
         const { page } = await open(browser, server.url);
-        // In the page, so the times are its own: a pause about 100 ms into a tick, a resume
-        // 300 ms later, and when the next tick comes.
+        await recordingReady(page);
+        // In the page, so the times are its own, each tick seen as it moves the credits: a
+        // pause about 100 ms into a tick, a resume 300 ms later, and when the next tick comes.
         const [into, after] = await page.evaluate(async () => {
             const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
             const press = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', bubbles: true }));
-            const nextTick = async () => {
-                const from = window.orvane.tick();
-                while (window.orvane.tick() === from) await sleep(1);
-                return performance.now();
-            };
+            const nextTick = () => new Promise((done) => {
+                const watch = new MutationObserver(() => {
+                    watch.disconnect();
+                    done(performance.now());
+                });
+                watch.observe(document.getElementById('Label3'), { attributes: true });
+            });
+            await sleep(1000);
             const ticked = await nextTick();
             await sleep(100);
             press();

@@ -15,7 +15,7 @@ export const LAST_TICK = 652;
 
 const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-    '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4',
+    '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4', '.ttf': 'font/ttf',
 };
 
 // Serves `folders` by their prefixes ({'/': site, '/expected/': stills}); anything else 404s.

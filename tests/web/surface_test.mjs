@@ -83,6 +83,47 @@ describe('the window on the page', () => {
         assert.deepEqual(found.page, [0, 0, 1000, 767]);
     });
 
+    it('lays the captions and buttons out in the window\'s faces, served by the site, as the window does', async () => {
+        const { page, console } = await open(browser, `${server.url}#tick=0`);
+        const faces = await page.evaluate(() => ({
+            loaded: [...document.fonts].filter((face) => face.status === 'loaded').map((face) => `${face.family} ${face.weight}`),
+            files: performance.getEntriesByType('resource').filter((entry) => entry.initiatorType === 'css')
+                .map((entry) => entry.name).sort(),
+        }));
+        assert.deepEqual(faces.loaded.sort(), ['Liberation Sans Narrow normal', 'Liberation Sans bold']);
+        assert.deepEqual(faces.files, [`${server.url}LiberationSans-Bold.ttf`, `${server.url}LiberationSansNarrow-Regular.ttf`]);
+        const found = await laidOut(page);
+        for (const [name, { lines, text, over }] of Object.entries(found)) {
+            assert.equal(lines, LINES[name], `${name}: ${JSON.stringify(text)}`);
+            assert.ok(over < 1, `${name} reaches ${over} px past its inside: ${JSON.stringify(text)}`);
+        }
+        assert.equal(found.Command1.text, 'Reiniciar\nReset');
+        assert.equal(found.Label6.text, 'Visión artística de este orvane matemático por Tobrin\nQuintrel');
+        assert.deepEqual(console, []);
+    });
+
+    // How many lines each caption and button shows, as the window shows them: the notice's
+    // two halves on its one line, the picture credits on two, Reset under Reiniciar.
+    const LINES = {
+        Label1: 1, Label2: 1, Label3: 1, Label4: 1, Label5: 1, Label6: 2, Label7: 2, Label8: 1, Label9: 1,
+        Command1: 2, Command2: 1, Command3: 1, Command4: 1,
+    };
+    // Each one's lines as laid out: how many, the text they show, and how far the widest
+    // reaches past the control's inside (0 or less: it fits).
+    const laidOut = (page) => page.evaluate((names) => Object.fromEntries(names.map((name) => {
+        const element = document.getElementById(name);
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+        const inside = element.getBoundingClientRect();
+        const border = parseFloat(getComputedStyle(element).borderLeftWidth);
+        return [name, {
+            lines: new Set(boxes.map((box) => Math.round(box.top))).size,
+            text: element.textContent,
+            over: Math.max(...boxes.map((box) => Math.max(inside.left + border - box.left, box.right - inside.right + border))),
+        }];
+    })), Object.keys(LINES));
+
     // Viewport, ratio, and the scale the window takes: the largest that fits, centred.
     const FITS = [
         { viewport: { width: 390, height: 844 }, ratio: 3, scale: 0.39 },
@@ -101,6 +142,11 @@ describe('the window on the page', () => {
                 const [fx, fy, fw, fh] = found[name];
                 assert.ok(Math.abs(fx - x * scale) < 1 && Math.abs(fy - y * scale) < 1 &&
                     Math.abs(fw - w * scale) < 1 && Math.abs(fh - h * scale) < 1, `${name}: ${found[name]}`);
+            }
+            // The same lines at every size, each whole inside its control (to a pixel's rounding).
+            for (const [name, { lines, text, over }] of Object.entries(await laidOut(page))) {
+                assert.equal(lines, LINES[name], `${name}: ${JSON.stringify(text)}`);
+                assert.ok(over < 1, `${name} reaches ${over} px past its inside: ${JSON.stringify(text)}`);
             }
             // The canvas holds one device pixel for each of its pixels (the layout's sizes come
             // in 64ths of a CSS pixel, snapped to device pixels as they are painted).
