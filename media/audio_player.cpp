@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane::media {
@@ -34,6 +35,8 @@ constexpr double kRequestSeconds = 0.5;
 // this far ahead of where it plays, for the time the server takes to rewind it.
 constexpr pa_usec_t kRewriteAboveUsec = 40 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kRewriteAheadUsec = 10 * PA_USEC_PER_MSEC;
+// A sound found written further ahead of where it is due than this is sought back.
+constexpr double kAheadSeconds = 0.01;
 // A sound heard this far behind the moment it was asked for (a sink that starts late, a
 // server that stalled) jumps to where it is due, as the clock that asked for it does not
 // wait either; at most once a second.
@@ -113,13 +116,25 @@ public:
     Worker(const Worker &) = delete;
     Worker &operator=(const Worker &) = delete;
 
-    std::uint64_t post(const std::string &path)
+    struct Request {
+        enum class Kind { Play, Pause, Resume, Mute, Unmute };
+        Kind kind;
+        std::string path;
+        double from = 0;
+        bool held = false;
+        std::uint64_t id = 0;
+        Clock::time_point at;
+    };
+
+    // Requests are taken in the order they were made, each stamped with when it was made.
+    std::uint64_t post(Request::Kind kind, const std::string &path = {}, double from = 0, bool held = false)
     {
-        std::uint64_t id;
+        std::uint64_t id = 0;
         {
             std::lock_guard lock(mutex_);
-            id = ++lastRequest_;
-            pending_ = Request{path, id, Clock::now()};
+            if (kind == Request::Kind::Play)
+                id = ++lastRequest_;
+            pending_.push_back({kind, path, from, held, id, Clock::now()});
             requestPending_ = true;
         }
         pa_mainloop_wakeup(loop_);
@@ -133,19 +148,13 @@ public:
     }
 
 private:
-    struct Request {
-        std::string path;
-        std::uint64_t id;
-        Clock::time_point at;
-    };
-
     void run()
     {
         connect();
         while (!stopping_) {
             if (lost_)
                 dropOutput();
-            takeRequest();
+            takeRequests();
             if (lost_) // a connection the request made that failed at once
                 dropOutput();
             publish();
@@ -298,7 +307,9 @@ private:
         const pa_buffer_attr attributes{static_cast<std::uint32_t>(-1), bytesFor(kBufferSeconds),
                                         static_cast<std::uint32_t>(-1), bytesFor(kRequestSeconds),
                                         static_cast<std::uint32_t>(-1)};
-        if (pa_stream_connect_playback(stream_, nullptr, &attributes, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
+        corked_ = held();
+        if (pa_stream_connect_playback(stream_, nullptr, &attributes,
+                                       corked_ ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
             lost_ = true;
     }
 
@@ -309,6 +320,7 @@ private:
         case PA_STREAM_READY:
             worker->ready_ = true;
             worker->retriesLeft_ = 0;
+            worker->applyHold();
             worker->beginSound();
             break;
         case PA_STREAM_FAILED:
@@ -380,25 +392,82 @@ private:
         }
     }
 
-    void takeRequest()
+    void takeRequests()
     {
-        std::optional<Request> request;
+        std::vector<Request> requests;
         {
             std::lock_guard lock(mutex_);
-            request.swap(pending_);
+            requests.swap(pending_);
             requestPending_ = false;
         }
-        if (!request)
-            return;
-        decoder_.reset();
-        path_ = request->path;
-        sound_ = request->id;
-        requestedAt_ = request->at;
-        decodedFrames_ = 0;
-        std::string reason;
-        decoder_ = AudioDecoder::open(path_, 2, reason, [this] { return interrupted(); });
-        if (!decoder_ && !interrupted())
-            report_(path_, reason);
+        // A sound asked for before the last one is replaced at once: it is not opened.
+        const auto last = std::find_if(requests.rbegin(), requests.rend(),
+                                       [](const Request &request) { return request.kind == Request::Kind::Play; });
+        const Request *lastPlay = last == requests.rend() ? nullptr : &*last;
+        bool placeAgain = false;
+        for (const Request &request : requests) {
+            switch (request.kind) {
+            case Request::Kind::Play:
+                if (&request == lastPlay)
+                    startSound(request);
+                break;
+            case Request::Kind::Pause:
+                if (!heldAt_)
+                    heldAt_ = secondsSince(anchor_, request.at);
+                break;
+            case Request::Kind::Resume:
+                if (heldAt_)
+                    anchor_ = request.at -
+                              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*heldAt_));
+                heldAt_.reset();
+                break;
+            case Request::Kind::Mute:
+            case Request::Kind::Unmute:
+                placeAgain |= muted_ != (request.kind == Request::Kind::Mute);
+                muted_ = request.kind == Request::Kind::Mute;
+                break;
+            }
+        }
+        applyHold();
+        if (lastPlay)
+            startOutput();
+        else if (placeAgain) {
+            // What the server holds is replaced from where the sound is due: unmuted, the
+            // rest of a sound whose end was already written is decoded again.
+            if (!decoder_ && !muted_ && !path_.empty())
+                openDecoder();
+            beginSound();
+        }
+    }
+
+    static double secondsSince(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    bool held() const { return heldAt_.has_value(); }
+
+    // Where the sound is due now, in seconds into its file.
+    double dueSeconds() const { return heldAt_ ? *heldAt_ : secondsSince(anchor_, Clock::now()); }
+
+    void startSound(const Request &request)
+    {
+        sound_ = request.id;
+        anchor_ = request.at - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.from));
+        heldAt_.reset();
+        if (request.held)
+            heldAt_ = request.from;
+        if (!isOpen(request.path)) {
+            path_ = request.path;
+            openDecoder();
+        }
+        if (decoder_)
+            moveDecoderTo(framesAt(request.from));
+    }
+
+    // Plays the current sound on the output there is, or connects to a server for it.
+    void startOutput()
+    {
         if (!context_) {
             retriesLeft_ = kConnectRetries;
             connect();
@@ -409,6 +478,76 @@ private:
             openStream(streamFormatOf(decoder_->output()));
         else
             beginSound();
+    }
+
+    // The file at `path` is the one being decoded, unchanged since it was opened.
+    bool isOpen(const std::string &path) const
+    {
+        struct stat now {};
+        return decoder_ && path == path_ && ::stat(path.c_str(), &now) == 0 && sameFile(now, opened_);
+    }
+
+    static bool sameFile(const struct stat &a, const struct stat &b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
+    void openDecoder()
+    {
+        decoder_.reset();
+        decodedFrames_ = 0;
+        opened_ = {};
+        ::stat(path_.c_str(), &opened_);
+        std::string reason;
+        decoder_ = AudioDecoder::open(path_, 2, reason, [this] { return interrupted(); });
+        if (!decoder_ && !interrupted())
+            report_(path_, reason);
+    }
+
+    // Frames of the stream the current decoder feeds, which are the recording's own unless
+    // its rate is above a stream's.
+    std::uint64_t framesAt(double seconds) const
+    {
+        const PcmFormat format = streamFormatOf(decoder_->output());
+        return static_cast<std::uint64_t>(std::max(seconds, 0.0) * format.sampleRate);
+    }
+
+    // Goes on from stream frame `target`: by seeking where the decoder can, else by decoding
+    // up to it, from the file's start again when it is behind.
+    void moveDecoderTo(std::uint64_t target)
+    {
+        if (decodedFrames_ == target)
+            return;
+        const std::uint64_t step = static_cast<std::uint64_t>(decimationOf(decoder_->output()));
+        if (decoder_->seek(target * step)) {
+            decodedFrames_ = target;
+            return;
+        }
+        if (target < decodedFrames_)
+            openDecoder();
+        const auto rate =
+            static_cast<std::uint64_t>(streamFormatOf(decoder_ ? decoder_->output() : PcmFormat{}).sampleRate);
+        while (decoder_ && decodedFrames_ < target && !interrupted()) {
+            const std::size_t got = decode(std::min(target - decodedFrames_, rate));
+            decodedFrames_ += got;
+            if (got == 0)
+                finishSound();
+        }
+    }
+
+    // The stream is held at the server while the sound is: it keeps what it has and goes on
+    // from the same sample. Once going again it plays what it has however little that is.
+    void applyHold()
+    {
+        if (!ready_ || corked_ == held())
+            return;
+        corked_ = held();
+        if (pa_operation *cork = pa_stream_cork(stream_, corked_, nullptr, nullptr))
+            pa_operation_unref(cork);
+        if (!corked_)
+            if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
+                pa_operation_unref(trigger);
     }
 
     // Replaces what the server holds with the current sound from where it is due, once a
@@ -439,7 +578,7 @@ private:
 
     // Writes the sound's start where the sink is playing now: a sink that holds much of the
     // stream already rendered is rewound by the server to play it at once; the buffer is
-    // filled whole, and playing starts without waiting for it.
+    // filled whole, and playing starts without waiting for it (a held one, when it goes on).
     void place()
     {
         const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
@@ -455,32 +594,25 @@ private:
             return;
         if (at >= 0)
             soundStart_ = at;
-        if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
-            pa_operation_unref(trigger);
+        if (!corked_)
+            if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
+                pa_operation_unref(trigger);
         updateTiming(stream_);
     }
 
-    // A sound asked for while there was no output, or heard late, goes on from where it is due.
+    // A sound asked for while there was no output, heard late, or already written ahead of
+    // where it is due goes on from where it is due; one that starts a little late is heard
+    // from where it was asked for.
     void skipToDue()
     {
-        const int rate = streamFormat_.sampleRate;
-        const auto due =
-            static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - requestedAt_).count() * rate);
+        if (!decoder_)
+            return;
+        const std::uint64_t due = framesAt(dueSeconds());
         const std::uint64_t slack = bytesFor(kRequestSeconds) / frameBytes(streamFormat_);
-        if (!decoder_ || due < slack || (decodedFrames_ + slack >= due && decodedFrames_ <= due + slack))
+        const std::uint64_t ahead = bytesFor(kAheadSeconds) / frameBytes(streamFormat_);
+        if (decodedFrames_ <= due + ahead && decodedFrames_ + slack >= due)
             return;
-        const std::uint64_t step = static_cast<std::uint64_t>(decimationOf(decoder_->output()));
-        if (decoder_->seek(due * step)) {
-            decodedFrames_ = due;
-            return;
-        }
-        while (decoder_ && decodedFrames_ + slack < due && !interrupted()) {
-            const std::size_t frames = std::min<std::uint64_t>(due - decodedFrames_, static_cast<std::uint64_t>(rate));
-            const std::size_t got = decode(frames);
-            decodedFrames_ += got;
-            if (got == 0)
-                finishSound();
-        }
+        moveDecoderTo(due);
     }
 
     // Decodes up to `frames` frames of the stream into buffer_, each the mean of as many of
@@ -518,6 +650,8 @@ private:
         if (got == 0)
             return false;
         const std::size_t length = got * frameBytes(streamFormat_);
+        if (muted_)
+            std::fill_n(buffer_.begin(), length / sizeof(std::int16_t), std::int16_t{0});
         pa_stream_write(stream_, buffer_.data(), length, nullptr, at < 0 ? 0 : at,
                         at < 0 ? PA_SEEK_RELATIVE : PA_SEEK_ABSOLUTE);
         writtenSinceFlush_ += static_cast<std::int64_t>(length);
@@ -567,7 +701,7 @@ private:
             published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / streamFormat_.sampleRate, now};
         }
         // Only what is heard tells how far behind it is: a sink that has not started says little.
-        const double due = std::chrono::duration<double>(now - requestedAt_).count();
+        const double due = dueSeconds();
         if (decoder_ && playing && seconds >= 0 && due - seconds > kMostBehindSeconds &&
             now - lastCatchUp_ > kCatchUpInterval) {
             lastCatchUp_ = now;
@@ -584,7 +718,7 @@ private:
 
     // Shared with the caller's thread.
     mutable std::mutex mutex_;
-    std::optional<Request> pending_;
+    std::vector<Request> pending_;
     std::uint64_t lastRequest_ = 0;
     PlaybackPosition published_;
     std::atomic<bool> requestPending_{false};
@@ -605,7 +739,12 @@ private:
     std::unique_ptr<AudioDecoder> decoder_;
     std::string path_;
     std::uint64_t sound_ = 0;
-    Clock::time_point requestedAt_;
+    struct stat opened_ {};
+    // When the sound's start was due, and where it is held while it is.
+    Clock::time_point anchor_;
+    std::optional<double> heldAt_;
+    bool corked_ = false;
+    bool muted_ = false;
     std::uint64_t decodedFrames_ = 0;
     std::uint64_t framesAtFlush_ = 0;
     Clock::time_point lastCatchUp_;
@@ -624,9 +763,24 @@ AudioPlayer::AudioPlayer(StreamIdentity identity, Report report)
 
 AudioPlayer::~AudioPlayer() = default;
 
-std::uint64_t AudioPlayer::play(const std::string &path)
+std::uint64_t AudioPlayer::play(const std::string &path, double fromSeconds, bool held)
 {
-    return worker_->post(path);
+    return worker_->post(Worker::Request::Kind::Play, path, fromSeconds, held);
+}
+
+void AudioPlayer::pause()
+{
+    worker_->post(Worker::Request::Kind::Pause);
+}
+
+void AudioPlayer::resume()
+{
+    worker_->post(Worker::Request::Kind::Resume);
+}
+
+void AudioPlayer::setMuted(bool muted)
+{
+    worker_->post(muted ? Worker::Request::Kind::Mute : Worker::Request::Kind::Unmute);
 }
 
 PlaybackPosition AudioPlayer::position() const

@@ -11,7 +11,7 @@ namespace orvane::media {
 // How far the sound that plays has got, as the listener hears it.
 struct PlaybackPosition {
     std::uint64_t request = 0; // the play() it belongs to; 0 until a sound is heard
-    double seconds = 0;        // into that sound at `at`; below 0 while it is still on its way
+    double seconds = 0;        // into that sound's file at `at`; below 0 while it is still on its way
     double from = 0;           // where in the sound the output began: later than 0 when it
                                // began late and caught up with the clock that asked for it
     std::chrono::steady_clock::time_point at;
@@ -32,7 +32,9 @@ struct StreamIdentity {
 // without a server it waits for a request or for the server's socket to appear. A stalled
 // server means silence while it lasts; a lost one is connected to again. A sound that could
 // not be heard when it was asked for (no server, a stalled one, a sink that starts late)
-// starts where it would have got to.
+// starts where it would have got to. Pausing holds the stream at the server, so that it goes
+// on from the same sample; a move within the same, unchanged file seeks its decoder, and
+// muting writes silence in place of the sound, which runs on.
 class AudioPlayer {
 public:
     // A request that plays as silence: the file, and why.
@@ -44,9 +46,16 @@ public:
     AudioPlayer(const AudioPlayer &) = delete;
     AudioPlayer &operator=(const AudioPlayer &) = delete;
 
-    // Replaces whatever plays with the file at `path`, opened anew; returns the request's
-    // number, which position() then names.
-    std::uint64_t play(const std::string &path);
+    // Replaces whatever plays with the file at `path` from `fromSeconds` into it, held there
+    // until resume() when `held`; returns the request's number, which position() then names.
+    // The file is opened anew unless it is the one playing and has not changed since.
+    std::uint64_t play(const std::string &path, double fromSeconds = 0, bool held = false);
+    // Holds the sound where it is heard, then goes on from there: its due position stands
+    // still between the two calls.
+    void pause();
+    void resume();
+    // Muted, the sound runs on in silence; unmuted, it is heard again where it has got to.
+    void setMuted(bool muted);
     PlaybackPosition position() const;
 
 private:

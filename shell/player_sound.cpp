@@ -16,15 +16,24 @@ PlayerSound::PlayerSound()
 {
 }
 
-// The player opens each file from its start and holds nothing yet: a move plays the
-// recording from its start, and pausing and muting leave the sound as it is.
-void PlayerSound::play(const QString &path, int, bool)
+void PlayerSound::play(const QString &path, int fromMs, bool held)
 {
-    player_.play(systemPath(path).toStdString());
+    player_.play(systemPath(path).toStdString(), fromMs / 1000.0, held);
 }
 
-void PlayerSound::pause() {}
-void PlayerSound::resume() {}
-void PlayerSound::setMuted(bool) {}
+void PlayerSound::pause()
+{
+    player_.pause();
+}
+
+void PlayerSound::resume()
+{
+    player_.resume();
+}
+
+void PlayerSound::setMuted(bool muted)
+{
+    player_.setMuted(muted);
+}
 
 } // namespace orvane

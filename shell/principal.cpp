@@ -273,7 +273,11 @@ void Principal::apply(const Step &step)
         changeClock(step.clock);
     if (step.clear)
         tee_.clear();
-    play(step);
+    // A move draws the cycle up to its tick, which may take a while: its sound starts after
+    // it, with the clock. Otherwise the sound starts before the drawing, as the load does.
+    const bool soundAfterDrawing = step.draw == Drawing::Cycle;
+    if (!soundAfterDrawing)
+        play(step);
     if (step.look)
         showLook(*step.look);
     presentation_.draw(step.draw);
@@ -286,6 +290,8 @@ void Principal::apply(const Step &step)
         tickName_.show(presentation_.tick(), paused);
     if (paused || pauseChanged)
         update(pauseMarkRect());
+    if (soundAfterDrawing)
+        play(step);
     if (step.clock == ClockChange::Start || step.clock == ClockChange::Continue)
         changeClock(step.clock);
     if (step.end) {

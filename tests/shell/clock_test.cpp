@@ -39,6 +39,24 @@ TEST_F(ClockLoad, ClearsPlaysTheRecordingDrawsTickZeroThenStartsTheTimer)
     EXPECT_EQ(window->timer().timerType(), Qt::PreciseTimer);
 }
 
+// A move draws the cycle up to its tick before the sound starts from it, so that the sound
+// starts with the clock and not a drawing's time ahead of it.
+TEST_F(ClockSteps, AMoveDrawsItsCycleThenStartsTheRecordingFromItsTickWithTheClock)
+{
+    window->Form_Load();
+    window->attachRecorder(&log);
+    log.window = window.get();
+    log.steps().clear();
+    window->moveTo(40);
+
+    const qsizetype played =
+        log.steps().indexOf(QStringLiteral("play orvane.wav from 7560 ms [Contador 40, Timer1 on]"));
+    ASSERT_GE(played, 0) << log.steps().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.steps().front(), QStringLiteral("clear [Contador 40, Timer1 on]"));
+    EXPECT_EQ(played, log.steps().size() - 1) << "the sound starts after the drawing";
+    EXPECT_TRUE(window->timer().isActive());
+}
+
 TEST_F(Clock, LoadPlaysTheRecordingFromTheProgramFolder)
 {
     window->Form_Load();
