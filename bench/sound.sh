@@ -4,7 +4,9 @@
 #  - when each start of the recording (the load and the wrap) is heard after the tick that
 #    asks for it, and the heard position against the picture's tick at every tick of two
 #    whole cycles (orvane_sound_sync, from the server's own timing), every build at once;
-#  - the program's peak RSS with a 1 GiB recording beside it (/usr/bin/time -v).
+#  - the program's peak RSS with a 1 GiB recording beside it (/usr/bin/time -v);
+#  - the heard position against the picture's tick before a pause, after the resume and
+#    after a move (orvane_present_sync, from the server's timing), a build at a time.
 # bench/measure.sh gives the CPU and the wakeups.
 #
 #   bench/sound.sh [--against COMMIT] [BUILD]
@@ -68,4 +70,16 @@ for i in "${!BUILDS[@]}"; do
     wait "${sync_pids[$i]}" || fail "orvane_sound_sync failed: $(cat "$WORK/sync$i.log")"
     echo "${LABELS[$i]}: two cycles of the recording against the picture (audio position - tick x 189 ms):"
     cat "$WORK/sync$i.txt"
+done
+
+# 3. Around a pause and a move, a build at a time, each on a display of its own.
+for i in "${!BUILDS[@]}"; do
+    tool=${BUILDS[$i]}/bench/orvane_present_sync
+    echo "${LABELS[$i]}: the recording against the picture around a pause and a move:"
+    if [ -x "$tool" ]; then
+        start_xvfb
+        "$tool" 2>"$WORK/present$i.log" || fail "orvane_present_sync failed: $(cat "$WORK/present$i.log")"
+    else
+        echo "  (this build has no orvane_present_sync)"
+    fi
 done
