@@ -1,7 +1,8 @@
 # The recording follows the presenter's keys, heard from the null sink's monitor and matched
 # against the recording by cross-correlation: a pause silences the sink and the resume goes
 # on from the sample it held, a move while paused resumes at its tick (tick x 189 ms), and M
-# silences the sound without losing its place. The bounds allow for a loaded machine;
+# silences the sound without losing its place; paused while the server is killed and started
+# again, it comes back from where it was held. The bounds allow for a loaded machine;
 # bench/present_sync.cpp gives the offsets from the server's timing.
 # ctest: on PulseAudio and PipeWire
 source "$(dirname "$0")/lib.sh"
@@ -24,10 +25,13 @@ key() {
 # The monitor is fed as the sink renders, which it may do far ahead of what it plays: asked for
 # a short latency, the sink renders little ahead, so what a rewind takes back at a pause is
 # not in the monitor's recording either.
-parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 \
-    >"$WORK/heard.raw" &
-HEARING_PID=$!
-track "$HEARING_PID"
+hear_closely() {
+    parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 \
+        >"$WORK/heard.raw" &
+    HEARING_PID=$!
+    track "$HEARING_PID"
+}
+hear_closely
 start_program "$WORK/program/orvane" --recording "$WORK/noise.wav"
 window=$(wait_for_window)
 xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -45,18 +49,32 @@ key m # muted, then heard where it has got to
 sleep 1.5
 key m
 sleep 2.5
+stop_hearing
+mv "$WORK/heard.raw" "$WORK/keys.raw"
+key space # paused at tick 256 (48.384 s) with the server killed and started again
+key Home Next Next Next Next Next
+sleep 0.5
+kill -KILL "$PULSE_PID"
+wait "$PULSE_PID" 2>/dev/null || true
+start_pulse
+sleep 2
+hear_closely
+sleep 1
+key space
+sleep 1.5
 stop_program
 stop_hearing
 
-mapfile -t gaps < <("$gaps_tool" "$WORK/heard.raw" 0.5)
+mapfile -t gaps < <("$gaps_tool" "$WORK/keys.raw" 0.5)
 sounded=${gaps[0]}
 gaps=("${gaps[@]:1}")
 note "first sounded at $sounded s; silent stretches heard: ${gaps[*]}"
 [ "${#gaps[@]}" = 3 ] || fail "expected 3 silent stretches (pause, a move while paused, mute), heard ${#gaps[@]}"
-# Where in the recording the 0.2 s heard from $1 s comes from, searched between $2 and $3 s.
+# Where in the recording the 0.2 s heard from $1 s comes from, searched between $2 and $3 s,
+# in what the monitor recorded around the keys (or in ${4:-keys}.raw).
 found_at() {
     local result offset correlation
-    result=$("$offset_tool" "$WORK/noise.raw" "$WORK/heard.raw" "$1" 0.2 "$2" "$3") ||
+    result=$("$offset_tool" "$WORK/noise.raw" "$WORK/${4:-keys}.raw" "$1" 0.2 "$2" "$3") ||
         fail "the correlation found nothing between $2 and $3 s"
     read -r offset correlation <<<"$result"
     awk -v c="$correlation" 'BEGIN{exit !(c > 0.9)}' ||
@@ -95,4 +113,7 @@ heard=$(awk -v f="$mute_from" -v t="$move_to" 'BEGIN{print 21.168 + f - t}')
 muted=$(last_before "$mute_from" "$(awk -v h="$heard" 'BEGIN{print h - 0.7}')" "$(awk -v h="$heard" 'BEGIN{print h + 0.1}')")
 expected=$(awk -v m="$muted" -v f="$mute_from" -v t="$mute_to" 'BEGIN{print m + t - f}')
 within "the sound unmuted, against where it had got to" "$(first_after "$mute_to" "$expected")" "$expected"
+sounded=$("$gaps_tool" "$WORK/heard.raw" 0.5 | head -n1)
+resumed=$(awk -v o="$(found_at "$(awk -v t="$sounded" 'BEGIN{print t + 0.1}')" 47.9 48.9 heard)" 'BEGIN{print o - 0.1}')
+within "resumed after the server came back, against where it was held" "$resumed" 48.384
 conclude
