@@ -1,21 +1,105 @@
 #!/usr/bin/env bash
 # Whole-process figures of a whole-cycle export to each kind of video file, and to PNG
-# frames: wall and CPU time, peak memory, the speed as a multiple of real time (the cycle's
-# 123.417 s over the wall time) and the file's size. Usage: bench/export.sh [build folder]
+# frames, of BUILD and, given --against, of COMMIT, the builds taking turns: wall and CPU
+# time, peak memory, the threads it ran, the speed as a multiple of real time (the cycle's
+# 123.417 s over the wall time) and the file's size. Beside them, the encoders' own speed:
+# ffmpeg's command line doing the same job (the same pictures, from the lossless export, and
+# the same recording, to the same codecs with the same settings, converted as the export
+# converts them), and each export's wall time over its.
+#
+#   bench/export.sh [--against COMMIT] [BUILD]
+#
+# EXPORT_ROUNDS (1) runs everything that many times, each figure's median reported.
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-export.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
+require /usr/bin/time ffmpeg ffprobe
+rounds=${EXPORT_ROUNDS:-1}
+targets=(orvane.mp4 orvane.webm orvane.mkv frames)
 
-printf '%-12s %8s %8s %8s %8s %9s\n' export wall cpu peak speed size
-for target in orvane.mp4 orvane.webm orvane.mkv frames; do
-    option=--video
-    [ "$target" = frames ] && option=--frames
-    /usr/bin/time -v "$build/orvane-frame" "$option" "$work/$target" 2>"$work/time.log"
-    size=$(du -sb "$work/$target" | cut -f1)
-    awk -F': ' -v name="$target" -v size="$size" '
+# The figures of the command given, run under /usr/bin/time -v with the most threads it had
+# at once sampled every 50 ms: "wall cpu peak-MiB threads", the wall time in seconds.
+measured() {
+    local pid most=0 now
+    /usr/bin/time -v -o "$WORK/time.log" "$@" >/dev/null 2>"$WORK/command.log" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        now=$(ls /proc/"$(pgrep -P "$pid" | head -n1)"/task 2>/dev/null | wc -l) || now=0
+        [ "$now" -gt "$most" ] && most=$now
+        sleep 0.05
+    done
+    wait "$pid" || fail "$* failed: $(cat "$WORK/command.log")"
+    awk -F': ' -v threads="$most" '
         /Elapsed \(wall/ { n = split($2, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
         /User time/ { user = $2 } /System time/ { sys = $2 } /Maximum resident/ { peak = $2 / 1024 }
-        END { printf "%-12s %7.2fs %7.2fs %5.0fMiB %7.1fx %7.1fMB\n", name, wall, user + sys, peak, 123.417 / wall, size / 1e6 }' \
-        "$work/time.log"
+        END { printf "%.2f %.2f %.0f %d\n", wall, user + sys, peak, threads }' "$WORK/time.log"
+}
+
+# ffmpeg's command line for the job of the export to $1, from raw pictures $2 (W×H bgr0,
+# already even on both sides) and recording $3, writing $4.
+reference() {
+    local video=(-c:v libx264 -preset fast -crf 18 -tune animation -g 27)
+    local convert=(-vf scale=out_color_matrix=bt709:flags=bicubic,format=yuv420p
+        -colorspace bt709 -color_primaries bt709 -color_trc bt709)
+    local audio=(-c:a aac -b:a 64k) muxer=(-movflags +faststart)
+    case $1 in
+    *.webm)
+        video=(-c:v libvpx-vp9 -deadline realtime -cpu-used 5 -row-mt 1 -tile-columns 2 -crf 32 -b:v 0 -g 27)
+        audio=(-c:a libopus -b:a 64k -ar 48000) muxer=()
+        ;;
+    *.mkv)
+        video=(-c:v ffv1 -level 3 -slices 24 -slicecrc 1 -g 1) convert=() audio=(-c:a flac) muxer=()
+        ;;
+    esac
+    echo ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -video_size "$SIZE" -framerate 1000/189 -i "$2" -i "$3" \
+        -map 0:v -map 1:a "${convert[@]}" "${video[@]}" "${audio[@]}" -shortest "${muxer[@]}" "$4"
+}
+
+declare -A figures=()
+for round in $(seq "$rounds"); do
+    for target in "${targets[@]}"; do
+        for i in "${!BUILDS[@]}"; do
+            option=--video
+            [ "$target" = frames ] && option=--frames
+            out=$WORK/b$i-$target
+            rm -rf "$out"
+            figures[$target,$i]+="$(measured "${BUILDS[$i]}/orvane-frame" "$option" "$out") $(du -sb "$out" | cut -f1);"
+        done
+        if [ "$round" = 1 ] && [ "$target" = orvane.mkv ]; then
+            # The pictures the exports encoded, exactly, as raw frames made even as the lossy
+            # codecs need.
+            SIZE=$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=s=x:p=0 "$WORK/b0-orvane.mkv")
+            SIZE=$(awk -F x '{printf "%dx%d", $1 + $1 % 2, $2 + $2 % 2}' <<<"$SIZE")
+            ffmpeg -v error -i "$WORK/b0-orvane.mkv" -map 0:v -vf "pad=${SIZE/x/:}" -pix_fmt bgr0 -f rawvideo "$WORK/pictures.raw"
+        fi
+    done
+    for target in orvane.mp4 orvane.webm orvane.mkv; do
+        # shellcheck disable=SC2046 # the command's words
+        figures[$target,cli]+="$(measured $(reference "$target" "$WORK/pictures.raw" "$ORVANE_BUILD/orvane.wav" "$WORK/cli-$target")) 0;"
+    done
+done
+
+# The median of field $2 (1-based) of the rounds in $1.
+field() {
+    # shellcheck disable=SC2046
+    median $(tr ';' '\n' <<<"$1" | awk -v f="$2" 'NF {print $f}')
+}
+
+echo "whole-cycle exports, $rounds round(s), medians; $(nproc) cores visible"
+printf '%-12s %-16s %8s %8s %8s %8s %8s %9s %8s\n' export build wall cpu peak threads speed size "vs cli"
+for target in "${targets[@]}"; do
+    columns=("${!BUILDS[@]}")
+    [ "$target" = frames ] || columns+=(cli)
+    for i in "${columns[@]}"; do
+        f=${figures[$target,$i]}
+        label="ffmpeg's CLI"
+        [ "$i" = cli ] || label=${LABELS[$i]}
+        cli_wall=$([ "$target" = frames ] && echo 0 || field "${figures[$target,cli]}" 1)
+        awk -v name="$target" -v label="$label" -v wall="$(field "$f" 1)" -v cpu="$(field "$f" 2)" \
+            -v peak="$(field "$f" 3)" -v threads="$(field "$f" 4)" -v size="$(field "$f" 5)" -v cli="$cli_wall" '
+            BEGIN {
+                printf "%-12s %-16s %7.2fs %7.2fs %5.0fMiB %8d %7.1fx", name, label, wall, cpu, peak, threads, 123.417 / wall
+                printf (size > 0 ? " %7.1fMB" : " %9s"), (size > 0 ? size / 1e6 : "")
+                printf (cli > 0 ? " %7.2fx\n" : "\n"), wall / cli
+            }'
+    done
 done

@@ -7,7 +7,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -35,6 +37,13 @@ namespace {
 // 6 % larger.
 // FFV1 version 3 with sliced, checksummed frames, every one a key frame for cutting.
 // A key frame every 27 frames (about 5 s) keeps seeking quick in the lossy files.
+//
+// Threads: 1.5 for each core this process may run on, as x264 counts for itself, up to a
+// format's most. Each x264 thread holds frames of its own, and past 8 a picture 48
+// macroblock rows high gives no more work to share: on 15 cores its own 22 threads held
+// 110 MiB more than 8 for no more speed. Two tile columns are all VP9 cuts a picture 1000
+// pixels wide into; 4 threads run it as fast as 8, in 70 MiB less. FFV1's slices share out
+// to every core and hold nothing more for it: its count is FFmpeg's.
 struct FormatChoice {
     VideoFormat format;
     const char *extension;
@@ -44,17 +53,18 @@ struct FormatChoice {
     AVPixelFormat pixels;
     bool evenSize;
     const char *videoOptions;
+    int mostThreads; // 0: the codec's own count
     const char *audioCodec;
     int audioBitRatePerChannel; // 0: lossless
 };
 
 constexpr std::array kFormats{
     FormatChoice{VideoFormat::Mp4, ".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, true,
-                 "preset=fast:crf=18:tune=animation:g=27:threads=auto", "aac", 64000},
+                 "preset=fast:crf=18:tune=animation:g=27", 8, "aac", 64000},
     FormatChoice{VideoFormat::WebM, ".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, true,
-                 "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27:threads=auto", "libopus", 64000},
+                 "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27", 4, "libopus", 64000},
     FormatChoice{VideoFormat::Matroska, ".mkv", "matroska", "", "ffv1", AV_PIX_FMT_BGR0, false,
-                 "level=3:slices=24:slicecrc=1:g=1:threads=auto", "flac", 0},
+                 "level=3:slices=24:slicecrc=1:g=1", 0, "flac", 0},
 };
 
 const FormatChoice &choiceFor(VideoFormat format)
@@ -134,6 +144,7 @@ struct VideoEncoder::Impl {
     CodecPtr video;
     AVStream *videoStream = nullptr;
     FramePtr picture;
+    FramePtr source; // the picture handed in, as the scaler takes it
     std::unique_ptr<SwsContext, ScaleDeleter> scaler;
     std::vector<std::uint32_t> padded; // the picture with its last column and row repeated
     std::int64_t framesWritten = 0;
@@ -166,6 +177,12 @@ struct VideoEncoder::Impl {
         return false;
     }
     bool fail(const std::string &what, int code) { return fail(what + ": " + ffmpegErrorText(code)); }
+
+    // 0 leaves the count to FFmpeg; av_cpu_count() counts the cores the process may run on.
+    int threads() const
+    {
+        return choice.mostThreads > 0 ? std::clamp(av_cpu_count() * 3 / 2, 1, choice.mostThreads) : 0;
+    }
 
     int codedWidth() const { return choice.evenSize ? (settings.width + 1) & ~1 : settings.width; }
     int codedHeight() const { return choice.evenSize ? (settings.height + 1) & ~1 : settings.height; }
@@ -217,7 +234,7 @@ struct VideoEncoder::Impl {
                     c.color_range = AVCOL_RANGE_MPEG;
                 }
             },
-            choice.videoOptions);
+            (choice.videoOptions + std::string(":threads=") + std::to_string(threads())).c_str());
         if (!video)
             return false;
         videoStream->avg_frame_rate = video->framerate;
@@ -230,10 +247,22 @@ struct VideoEncoder::Impl {
         if (av_frame_get_buffer(picture.get(), 0) < 0)
             return fail("out of memory");
         if (choice.pixels != AV_PIX_FMT_BGR0) {
-            scaler.reset(sws_getContext(video->width, video->height, AV_PIX_FMT_BGR0, video->width, video->height,
-                                        choice.pixels, SWS_BICUBIC, nullptr, nullptr, nullptr));
-            if (!scaler)
+            scaler.reset(sws_alloc_context());
+            SwsContext *s = scaler.get();
+            if (!s || av_opt_set_int(s, "srcw", video->width, 0) < 0 ||
+                av_opt_set_int(s, "srch", video->height, 0) < 0 ||
+                av_opt_set_int(s, "src_format", AV_PIX_FMT_BGR0, 0) < 0 ||
+                av_opt_set_int(s, "dstw", video->width, 0) < 0 || av_opt_set_int(s, "dsth", video->height, 0) < 0 ||
+                av_opt_set_int(s, "dst_format", choice.pixels, 0) < 0 ||
+                av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) < 0 || av_opt_set_int(s, "threads", threads(), 0) < 0 ||
+                sws_init_context(s, nullptr, nullptr) < 0)
                 return fail("cannot convert the pictures to the codec's pixels");
+            source.reset(av_frame_alloc());
+            if (!source)
+                return fail("out of memory");
+            source->format = AV_PIX_FMT_BGR0;
+            source->width = video->width;
+            source->height = video->height;
             // Tagged BT.709 above; the conversion has to agree.
             const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
@@ -372,8 +401,18 @@ struct VideoEncoder::Impl {
         if (const int code = av_frame_make_writable(picture.get()); code < 0)
             return fail("out of memory", code);
         if (scaler) {
-            const int strides[] = {int(stride)};
-            sws_scale(scaler.get(), &pixels, strides, 0, video->height, picture->data, picture->linesize);
+            // Lent to the scaler in a buffer that frees nothing: without a buffer it would
+            // copy the picture whole.
+            source->data[0] = const_cast<std::uint8_t *>(pixels);
+            source->linesize[0] = int(stride);
+            source->buf[0] = av_buffer_create(
+                source->data[0], int(stride) * video->height, [](void *, std::uint8_t *) {}, nullptr,
+                AV_BUFFER_FLAG_READONLY);
+            const int code =
+                source->buf[0] ? sws_scale_frame(scaler.get(), picture.get(), source.get()) : AVERROR(ENOMEM);
+            av_buffer_unref(&source->buf[0]);
+            if (code < 0)
+                return fail("cannot convert the pictures", code);
         } else {
             av_image_copy_plane(picture->data[0], picture->linesize[0], pixels, int(stride), video->width * 4,
                                 video->height);
