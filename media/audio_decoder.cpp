@@ -32,66 +32,85 @@ bool rateInRange(int rate)
     return rate >= AudioDecoder::kMinSampleRate && rate <= AudioDecoder::kMaxSampleRate;
 }
 
-using S = Speaker;
 // The places of 1 to 8 channels in the order WAV, FLAC and AIFF files without a channel map
 // are taken to have, and in the order Vorbis and Opus define.
-const std::vector<Speaker> kWaveOrder[] = {
-    {S::Centre},
-    {S::FrontLeft, S::FrontRight},
-    {S::FrontLeft, S::FrontRight, S::Centre},
-    {S::FrontLeft, S::FrontRight, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::FrontRight, S::Centre, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::BackCentre, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::FrontRight, S::Centre, S::Lfe, S::SurroundLeft, S::SurroundRight, S::SurroundLeft,
-     S::SurroundRight},
+constexpr int FL = SF_CHANNEL_MAP_FRONT_LEFT, FR = SF_CHANNEL_MAP_FRONT_RIGHT, FC = SF_CHANNEL_MAP_FRONT_CENTER,
+              LFE = SF_CHANNEL_MAP_LFE, BL = SF_CHANNEL_MAP_REAR_LEFT, BR = SF_CHANNEL_MAP_REAR_RIGHT,
+              BC = SF_CHANNEL_MAP_REAR_CENTER, SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
+const std::vector<int> kWaveOrder[] = {
+    {SF_CHANNEL_MAP_MONO},
+    {FL, FR},
+    {FL, FR, FC},
+    {FL, FR, BL, BR},
+    {FL, FR, FC, BL, BR},
+    {FL, FR, FC, LFE, BL, BR},
+    {FL, FR, FC, LFE, BC, SL, SR},
+    {FL, FR, FC, LFE, BL, BR, SL, SR},
 };
-const std::vector<Speaker> kVorbisOrder[] = {
-    {S::Centre},
-    {S::FrontLeft, S::FrontRight},
-    {S::FrontLeft, S::Centre, S::FrontRight},
-    {S::FrontLeft, S::FrontRight, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight},
-    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::Lfe},
-    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::BackCentre, S::Lfe},
-    {S::FrontLeft, S::Centre, S::FrontRight, S::SurroundLeft, S::SurroundRight, S::SurroundLeft, S::SurroundRight,
-     S::Lfe},
+const std::vector<int> kVorbisOrder[] = {
+    {SF_CHANNEL_MAP_MONO},
+    {FL, FR},
+    {FL, FC, FR},
+    {FL, FR, BL, BR},
+    {FL, FC, FR, BL, BR},
+    {FL, FC, FR, BL, BR, LFE},
+    {FL, FC, FR, SL, SR, BC, LFE},
+    {FL, FC, FR, SL, SR, BL, BR, LFE},
 };
 
-Speaker speakerOf(int position)
+// A place as a downmix tells it apart, and its bit in WAVE_FORMAT_EXTENSIBLE's speaker mask
+// (0: none), from one of libsndfile's.
+struct Place {
+    Speaker speaker;
+    std::uint32_t bit;
+};
+
+Place placeOf(int position)
 {
+    using S = Speaker;
     switch (position) {
     case SF_CHANNEL_MAP_MONO:
     case SF_CHANNEL_MAP_CENTER:
     case SF_CHANNEL_MAP_FRONT_CENTER:
+        return {S::Centre, 0x4};
     case SF_CHANNEL_MAP_TOP_CENTER:
+        return {S::Centre, 0x800};
     case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
-        return S::Centre;
+        return {S::Centre, 0x2000};
     case SF_CHANNEL_MAP_LEFT:
     case SF_CHANNEL_MAP_FRONT_LEFT:
+        return {S::FrontLeft, 0x1};
     case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
-        return S::FrontLeft;
+        return {S::FrontLeft, 0x40};
     case SF_CHANNEL_MAP_RIGHT:
     case SF_CHANNEL_MAP_FRONT_RIGHT:
+        return {S::FrontRight, 0x2};
     case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
-        return S::FrontRight;
+        return {S::FrontRight, 0x80};
     case SF_CHANNEL_MAP_REAR_LEFT:
+        return {S::SurroundLeft, 0x10};
     case SF_CHANNEL_MAP_SIDE_LEFT:
+        return {S::SurroundLeft, 0x200};
     case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+        return {S::SurroundLeft, 0x1000};
     case SF_CHANNEL_MAP_TOP_REAR_LEFT:
-        return S::SurroundLeft;
+        return {S::SurroundLeft, 0x8000};
     case SF_CHANNEL_MAP_REAR_RIGHT:
+        return {S::SurroundRight, 0x20};
     case SF_CHANNEL_MAP_SIDE_RIGHT:
+        return {S::SurroundRight, 0x400};
     case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+        return {S::SurroundRight, 0x4000};
     case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
-        return S::SurroundRight;
+        return {S::SurroundRight, 0x20000};
     case SF_CHANNEL_MAP_REAR_CENTER:
+        return {S::BackCentre, 0x100};
     case SF_CHANNEL_MAP_TOP_REAR_CENTER:
-        return S::BackCentre;
+        return {S::BackCentre, 0x10000};
     case SF_CHANNEL_MAP_LFE:
-        return S::Lfe;
+        return {S::Lfe, 0x8};
     default:
-        return S::Unknown;
+        return {S::Unknown, 0};
     }
 }
 
@@ -118,6 +137,7 @@ struct AudioDecoder::State {
     // Output channel k is the sum of gains[k × source.channels + i] × input channel i; empty
     // when the channels go through as they are.
     std::vector<float> gains;
+    std::uint32_t speakerMask = 0;
     std::vector<float> block;
     bool ended = false;
     std::string error;
@@ -170,7 +190,8 @@ struct AudioDecoder::State {
     }
 
     std::string open(const std::string &path, int mostChannels);
-    std::vector<Speaker> speakers(int format) const;
+    std::vector<Place> places(int format) const;
+    void placeInMaskOrder(const std::vector<Place> &placed);
     void end(std::string reason)
     {
         error = std::move(reason);
@@ -224,9 +245,15 @@ std::string AudioDecoder::State::open(const std::string &path, int mostChannels)
     if (source.channels > kMaxChannels)
         return std::to_string(source.channels) + " channels, more than " + std::to_string(kMaxChannels);
     output = source;
+    const std::vector<Place> placed = places(found.format);
     if (mostChannels != 0 && source.channels > mostChannels) {
         output.channels = std::min(mostChannels, 2);
-        gains = downmixGains(speakers(found.format), output.channels);
+        std::vector<Speaker> speakers(placed.size());
+        std::transform(placed.begin(), placed.end(), speakers.begin(), [](Place p) { return p.speaker; });
+        gains = downmixGains(speakers, output.channels);
+        speakerMask = output.channels == 2 ? 0x3 : 0x4;
+    } else {
+        placeInMaskOrder(placed);
     }
     block.resize(kBlockFrames * static_cast<std::size_t>(source.channels));
     // From here on the file streams: its length is its own affair.
@@ -236,20 +263,44 @@ std::string AudioDecoder::State::open(const std::string &path, int mostChannels)
 
 // Where each channel sounds: by the file's own map, else by the order its format defines for
 // the count, else nowhere in particular.
-std::vector<Speaker> AudioDecoder::State::speakers(int format) const
+std::vector<Place> AudioDecoder::State::places(int format) const
 {
     const auto count = static_cast<std::size_t>(source.channels);
     std::vector<int> map(count);
-    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)))) {
-        std::vector<Speaker> placed(count);
-        std::transform(map.begin(), map.end(), placed.begin(), speakerOf);
-        return placed;
+    if (!sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)))) {
+        const int subtype = format & SF_FORMAT_SUBMASK;
+        const bool vorbisOrder = subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS;
+        if (count <= std::size(kWaveOrder))
+            map = (vorbisOrder ? kVorbisOrder : kWaveOrder)[count - 1];
+        else
+            std::fill(map.begin(), map.end(), SF_CHANNEL_MAP_INVALID);
     }
-    const int subtype = format & SF_FORMAT_SUBMASK;
-    const bool vorbisOrder = subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS;
-    if (count <= std::size(kWaveOrder))
-        return (vorbisOrder ? kVorbisOrder : kWaveOrder)[count - 1];
-    return std::vector<Speaker>(count, Speaker::Unknown);
+    std::vector<Place> placed(count);
+    std::transform(map.begin(), map.end(), placed.begin(), placeOf);
+    return placed;
+}
+
+// Channels that all have places of their own in the speaker mask go out in the mask's order,
+// the order its readers take them in (WAV's, and FLAC's for up to 8), whatever order the
+// file keeps them in: a permutation as gains. Others go out as they are, unplaced.
+void AudioDecoder::State::placeInMaskOrder(const std::vector<Place> &placed)
+{
+    std::vector<std::size_t> order(placed.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&placed](std::size_t a, std::size_t b) { return placed[a].bit < placed[b].bit; });
+    std::uint32_t mask = 0;
+    for (const Place &p : placed) {
+        if (p.bit == 0 || (mask & p.bit))
+            return;
+        mask |= p.bit;
+    }
+    speakerMask = mask;
+    if (std::is_sorted(placed.begin(), placed.end(), [](Place a, Place b) { return a.bit < b.bit; }))
+        return;
+    gains.assign(placed.size() * placed.size(), 0.0f);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        gains[k * placed.size() + order[k]] = 1.0f;
 }
 
 AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -280,6 +331,11 @@ PcmFormat AudioDecoder::source() const
 PcmFormat AudioDecoder::output() const
 {
     return state_->output;
+}
+
+std::uint32_t AudioDecoder::speakerMask() const
+{
+    return state_->speakerMask;
 }
 
 const std::string &AudioDecoder::error() const

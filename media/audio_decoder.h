@@ -18,7 +18,8 @@ struct PcmFormat {
 // Opus, MP3, AIFF) through libsndfile, at the file's own rate. A recording with more channels
 // than the caller takes is mixed down to stereo (mono for a caller that takes one) by
 // downmixGains(), its channels placed by the file's own channel map, else by the order its
-// format defines for the count. Memory stays a few hundred kilobytes whatever the length.
+// format defines for the count; one passed on whole comes in the order of speakerMask().
+// Memory stays a few hundred kilobytes whatever the length.
 class AudioDecoder {
 public:
     // The rates a source may have; anything outside is refused as absurd.
@@ -44,6 +45,11 @@ public:
 
     PcmFormat source() const; // as the file has it
     PcmFormat output() const; // as read() delivers it
+    // Where the channels read() delivers sound, as WAVE_FORMAT_EXTENSIBLE's speaker mask
+    // (front left 0x1, front right 0x2, centre 0x4, LFE 0x8, ...), the channels in the order
+    // of its bits; 0 when some have no place of their own, and then they come as the file
+    // has them.
+    std::uint32_t speakerMask() const;
     // Writes up to `frames` frames into `out`; returns the frames written, 0 at the end.
     // A decoding error mid-stream ends the stream early; error() then says why.
     std::size_t read(std::int16_t *out, std::size_t frames);

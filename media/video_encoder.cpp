@@ -298,6 +298,13 @@ struct VideoEncoder::Impl {
         return codec.supported_samplerates[0];
     }
 
+    static void layoutOf(const AudioSource &source, AVChannelLayout &layout)
+    {
+        if (source.speakerMask == 0 || av_channel_layout_from_mask(&layout, source.speakerMask) < 0 ||
+            layout.nb_channels != source.format.channels)
+            av_channel_layout_default(&layout, source.format.channels);
+    }
+
     bool openAudio()
     {
         const AudioSource &source = *settings.audio;
@@ -306,7 +313,7 @@ struct VideoEncoder::Impl {
             [this, &source](AVCodecContext &c) {
                 c.sample_fmt = sampleFormatFor(*c.codec);
                 c.sample_rate = sampleRateFor(*c.codec, source.format.sampleRate);
-                av_channel_layout_default(&c.ch_layout, source.format.channels);
+                layoutOf(source, c.ch_layout);
                 c.bit_rate = std::int64_t(choice.audioBitRatePerChannel) * source.format.channels;
                 c.time_base = {1, c.sample_rate};
             },
@@ -315,7 +322,7 @@ struct VideoEncoder::Impl {
             return false;
         if (audio->sample_fmt != AV_SAMPLE_FMT_S16 || audio->sample_rate != source.format.sampleRate) {
             AVChannelLayout layout;
-            av_channel_layout_default(&layout, source.format.channels);
+            layoutOf(source, layout);
             SwrContext *swr = nullptr;
             if (swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &layout,
                                     AV_SAMPLE_FMT_S16, source.format.sampleRate, 0, nullptr) < 0 ||

@@ -33,6 +33,9 @@ struct AudioSource {
     PcmFormat format;
     std::function<std::size_t(std::int16_t *out, std::size_t frames)> read;
     int skipFrames = 0;
+    // Where the channels sound, as AudioDecoder::speakerMask() gives it; 0: the codec's
+    // usual places for the count.
+    std::uint32_t speakerMask = 0;
 };
 
 // Writes a video of equally long frames, with an optional audio track cut to the same length.

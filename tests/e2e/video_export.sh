@@ -3,7 +3,7 @@
 # ffmpeg: streams, codecs and pixels, frame count and timing, the exact pixels of the lossless
 # file against the tool's own stills, the sound against the recording, and the bad input.
 source "$(dirname "$0")/lib.sh"
-require ffmpeg ffprobe script
+require ffmpeg ffprobe script sox
 FRAME="$ORVANE_BUILD/orvane-frame"
 WAV="$ORVANE_BUILD/orvane.wav"
 cd "$WORK"
@@ -210,6 +210,40 @@ frame_tool --video other.mkv --to 10 --recording other.wav
 [ "$(ffmpeg -v error -i other.mkv -map 0:a -f s16le - | md5sum)" = \
   "$(ffmpeg -v error -i other.wav -af atrim=end_sample=99792 -f s16le - | md5sum)" ] ||
     fail "other.mkv's sound is not the recording given"
+
+note "3 to 8 channels keep their places in the .mkv file's FLAC, whatever order the file has them in"
+# count layout: the layout of WAV's order for the count, as ffprobe names it; the tone on the
+# third channel (the centre, but in quad the back left), which Vorbis files keep elsewhere.
+sox -n -r 48000 -c 1 -b 16 mono.wav synth 3 sine 440 vol 0.5
+while read -r -u 3 count layout; do
+    remix="0 0 1"
+    for _ in $(seq 4 "$count"); do remix+=" 0"; done
+    # shellcheck disable=SC2086 # one remix argument a channel
+    sox mono.wav -t wav "c$count.wav" remix $remix
+    sources=("c$count.wav")
+    # Where the WAV file states its places (sox writes a mask for 4, 6 and 8 channels).
+    if [ $((count % 2)) = 0 ]; then
+        ffmpeg -v error -i "c$count.wav" -c:a libvorbis "c$count.ogg"
+        sources+=("c$count.ogg")
+    fi
+    for source in "${sources[@]}"; do
+        frame_tool --video places.mkv --to 10 --recording "$source"
+        [ "$STATUS" = 0 ] || fail "$source: status $STATUS: $(cat err)"
+        got=$(probe places.mkv stream=channels,channel_layout a:0 | tr '\n' ' ')
+        [ "$got" = "$count $layout " ] || fail "$source: the .mkv has '$got', not '$count $layout'"
+        levels=$(ffmpeg -hide_banner -i places.mkv -map 0:a -af astats -f null - 2>&1 |
+            awk '/RMS level dB/ && n < '"$count"' {printf "%s ", $NF; n++}')
+        awk -v levels="$levels" 'BEGIN { n = split(levels, l, " "); for (i = 1; i <= n; i++) if ((i == 3) != (l[i] != "-inf" && l[i] > -40)) exit 1 }' ||
+            fail "$source: the tone is not on the third channel alone (RMS dB: $levels)"
+    done
+done 3<<'TABLE'
+3 3.0
+4 quad
+5 5.0
+6 5.1
+7 6.1
+8 7.1
+TABLE
 
 note "progress on a terminal only"
 script -qec "'$FRAME' --video tty.mkv --from 0 --to 20" /dev/null >tty.log

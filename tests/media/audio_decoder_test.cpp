@@ -94,6 +94,7 @@ std::string toneWave(int channels, std::uint32_t rate, int frames, std::vector<C
 struct Decoded {
     PcmFormat source;
     PcmFormat output;
+    std::uint32_t speakerMask = 0;
     std::vector<std::int16_t> samples;
     std::string error;
     std::size_t frames() const { return samples.size() / static_cast<std::size_t>(output.channels); }
@@ -110,6 +111,7 @@ Decoded decodeAll(const std::string &path, int mostChannels = 0)
         return result;
     result.source = decoder->source();
     result.output = decoder->output();
+    result.speakerMask = decoder->speakerMask();
     std::vector<std::int16_t> block(777 * static_cast<std::size_t>(result.output.channels));
     while (const std::size_t got = decoder->read(block.data(), 777))
         result.samples.insert(result.samples.end(), block.begin(),
@@ -329,6 +331,63 @@ TEST(AudioDecoder, MixesDownByItsStatedGains)
         for (int channel = 0; channel < d.output.channels; ++channel)
             EXPECT_NEAR(rmsOf(d, channel), c.gains[channel] * voiced, c.tolerance * voiced + 1e-4)
                 << "output " << channel;
+    }
+}
+
+// Channels passed on whole come in the order of the WAV speaker mask's bits, as readers of
+// that mask and of FLAC take them, and the mask says where each sounds. The masks: front
+// left 0x1, right 0x2, centre 0x4, LFE 0x8, back left 0x10, right 0x20, back centre 0x100,
+// side left 0x200, right 0x400.
+TEST(AudioDecoder, PassesChannelsOnInTheOrderOfTheirPlaces)
+{
+    // The WAV file of toneOn() with its mask, which ffmpeg reorders into Vorbis's order.
+    const auto vorbis = [](int channels, int voiced, std::uint32_t mask) {
+        return [=](const std::string &path) {
+            writeFile(path + ".wav", toneOn(channels, {voiced}, mask));
+            run("ffmpeg -nostdin -y -i " + path + ".wav -c:a libvorbis -q:a 8 -f ogg " + path);
+        };
+    };
+    struct Order {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        int mostChannels;
+        std::uint32_t mask;
+        int voicedOutput; // where the voiced channel comes out
+        double tolerance = 0.01;
+    };
+    const Order cases[] = {
+        {"mono", bytes(toneOn(1, {0})), 2, 0x4, 0},
+        {"stereo", bytes(toneOn(2, {1})), 2, 0x3, 1},
+        {"3 channels without a mask: front left, right, centre", bytes(toneOn(3, {2})), 8, 0x7, 2},
+        {"4 channels without a mask: front and back pairs", bytes(toneOn(4, {3})), 8, 0x33, 3},
+        {"5 channels without a mask: 5.0", bytes(toneOn(5, {2})), 8, 0x37, 2},
+        {"6 channels without a mask: 5.1", bytes(toneOn(6, {3})), 8, 0x3F, 3},
+        {"7 channels without a mask: 6.1", bytes(toneOn(7, {4})), 8, 0x70F, 4},
+        {"8 channels without a mask: 7.1", bytes(toneOn(8, {7})), 8, 0x63F, 7},
+        {"5.1 by its mask, side surrounds", bytes(toneOn(6, {4}, 0x60F)), 8, 0x60F, 4},
+        {"4 channels by their mask: 4.0, the back centre", bytes(toneOn(4, {3}, 0x107)), 8, 0x107, 3},
+        {"3 channels in Vorbis's order, the centre second", vorbis(3, 2, 0x7), 8, 0x7, 2, 0.05},
+        {"5.1 in Vorbis's order, the LFE last", vorbis(6, 3, 0x3F), 8, 0x3F, 3, 0.05},
+        {"7.1 in Vorbis's order, the right side surround fifth", vorbis(8, 7, 0x63F), 8, 0x63F, 7, 0.05},
+        {"9 channels of no place: as they are", bytes(toneOn(9, {5})), 16, 0, 5},
+        {"mixed down to stereo", bytes(toneOn(6, {0}, 0x3F)), 2, 0x3, 0},
+        {"mixed down to mono", bytes(toneOn(2, {0})), 1, 0x4, 0},
+    };
+    Scratch scratch;
+    const double voiced = 0.5 / std::numbers::sqrt2; // the tone's RMS
+    for (const Order &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("recording");
+        c.make(path);
+        const Decoded d = decodeAll(path, c.mostChannels);
+        EXPECT_EQ(d.speakerMask, c.mask);
+        ASSERT_GT(d.output.channels, c.voicedOutput);
+        EXPECT_GT(rmsOf(d, c.voicedOutput), 0.2 * voiced) << "output " << c.voicedOutput;
+        for (int channel = 0; d.output.channels == d.source.channels && channel < d.output.channels; ++channel) {
+            if (channel == c.voicedOutput)
+                continue;
+            EXPECT_LT(rmsOf(d, channel), c.tolerance * voiced) << "output " << channel;
+        }
     }
 }
 

@@ -56,6 +56,7 @@ std::optional<media::AudioSource> recordingSound(const QString &recording, media
         .format = decoder->output(),
         .read = [d = decoder.get()](std::int16_t *out, std::size_t frames) { return d->read(out, frames); },
         .skipFrames = range.from,
+        .speakerMask = decoder->speakerMask(),
     };
 }
 
