@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         .format = decoder->output(),
         .read = [&decoder](std::int16_t *out, std::size_t frames) { return decoder->read(out, frames); },
         .skipFrames = skipFrames,
+        .speakerMask = decoder->speakerMask(),
     };
     static const std::string names[] = {folder + "/out.mp4", folder + "/out.webm", folder + "/out.mkv"};
     const auto encoder = VideoEncoder::create(names[pick % kFormats.size()], std::move(settings), reason);
