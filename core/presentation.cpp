@@ -27,6 +27,15 @@ void drawTicks(Procedimientos model, std::int16_t last, CycleStart start)
         model.Dibujar();
 }
 
+// A step that changes the clock and the sound and nothing else yet.
+Step change(ClockChange clock, SoundCue sound)
+{
+    Step step;
+    step.clock = clock;
+    step.sound = sound;
+    return step;
+}
+
 void checkTick(std::int16_t tick)
 {
     if (tick < 0 || tick > kLastTick)
@@ -57,10 +66,8 @@ Step Presentation::load(StartAt start)
         return step;
     }
     // The background and the captions keep the layout's values until the first timer event.
-    Step step;
-    step.clock = ClockChange::Start;
+    Step step = change(ClockChange::Start, SoundCue::Recording);
     step.clear = true;
-    step.sound = SoundCue::Recording;
     step.draw = Drawing::Tick;
     return step;
 }
@@ -86,28 +93,22 @@ Step Presentation::reset()
     modulo_.Contador = 0;
     state_ = State::Running;
     cycleStart_ = CycleStart::Reset;
-    Step step;
-    step.clock = ClockChange::Start;
+    Step step = change(ClockChange::Start, SoundCue::SilenceThenRecording);
     step.clear = true;
-    step.sound = SoundCue::SilenceThenRecording;
     return step;
 }
 
 Step Presentation::document()
 {
     state_ = State::Stopped;
-    Step step;
-    step.clock = ClockChange::Stop;
-    step.sound = SoundCue::Silence;
-    return step;
+    return change(ClockChange::Stop, SoundCue::Silence);
 }
 
 Step Presentation::unload()
 {
     state_ = State::Ended;
     // Ending stops the clock with everything else, after the silencer has started.
-    Step step;
-    step.sound = SoundCue::Silence;
+    Step step = change(ClockChange::None, SoundCue::Silence);
     step.end = true;
     return step;
 }
@@ -208,19 +209,13 @@ Step Presentation::at(std::int16_t tick)
 Step Presentation::pause()
 {
     state_ = State::Paused;
-    Step step;
-    step.clock = ClockChange::Hold;
-    step.sound = SoundCue::Pause;
-    return step;
+    return change(ClockChange::Hold, SoundCue::Pause);
 }
 
 Step Presentation::resume()
 {
     state_ = State::Running;
-    Step step;
-    step.clock = ClockChange::Continue;
-    step.sound = SoundCue::Resume;
-    return step;
+    return change(ClockChange::Continue, SoundCue::Resume);
 }
 
 void Presentation::draw(Drawing drawing) const
