@@ -2,7 +2,7 @@
 // sound after a gesture, the accessibility tree, and the console.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { compareCanvas, launch, open, ownLines, serve, site, stills, TICK_MS } from './support.mjs';
+import { compareCanvas, launch, MOVES, open, ownLines, SECTION_WALKS, serve, site, stills, TICK_MS, walk } from './support.mjs';
 
 let browser;
 let server;
@@ -124,21 +124,6 @@ describe('the buttons', () => {
 });
 
 describe('the keys', () => {
-    // From a paused tick, each key and where it leaves the presentation.
-    const MOVES = [
-        { from: 100, keys: ['ArrowRight'], tick: 101 },
-        { from: 100, keys: ['ArrowLeft'], tick: 99 },
-        { from: 0, keys: ['ArrowLeft'], tick: 0 },
-        { from: 652, keys: ['ArrowRight'], tick: 652 },
-        { from: 100, keys: ['PageUp'], tick: 32 },
-        { from: 112, keys: ['PageUp'], tick: 32 },
-        { from: 32, keys: ['PageUp'], tick: 0 },
-        { from: 100, keys: ['PageDown'], tick: 112 },
-        { from: 526, keys: ['PageDown'], tick: 652 },
-        { from: 300, keys: ['PageDown', 'PageDown'], tick: 418 },
-        { from: 300, keys: ['Home'], tick: 0 },
-        { from: 300, keys: ['End'], tick: 652 },
-    ];
     for (const { from, keys, tick } of MOVES) {
         it(`${keys.join(', ')} from ${from} goes to ${tick}, still paused`, async () => {
             const { page } = await open(browser, `${server.url}#tick=${from}`);
@@ -151,27 +136,10 @@ describe('the keys', () => {
         });
     }
 
-    // The section starts, walked through with one key from a paused tick: the tick after
-    // each press, and the key's last press staying where it is.
-    const SECTIONS = [
-        { from: 0, key: 'PageDown', ticks: [32, 112, 152, 232, 256, 328, 418, 526, 652, 652] },
-        { from: 652, key: 'PageUp', ticks: [526, 418, 328, 256, 232, 152, 112, 32, 0, 0] },
-        { from: 300, key: 'PageUp', ticks: [256, 232] },
-        { from: 600, key: 'PageUp', ticks: [526, 418] },
-        { from: 31, key: 'PageDown', ticks: [32, 112] },
-        { from: 527, key: 'PageUp', ticks: [526, 418] },
-    ];
-    for (const { from, key, ticks } of SECTIONS) {
+    for (const { from, key, ticks } of SECTION_WALKS) {
         it(`${key} from ${from} walks ${ticks.join(', ')}, still paused`, async () => {
             const { page } = await open(browser, `${server.url}#tick=${from}`);
-            const seen = [];
-            for (const _ of ticks) {
-                await page.keyboard.press(key);
-                const after = await state(page);
-                assert.ok(after.paused && after.hash === `#tick=${after.tick}`, JSON.stringify(after));
-                seen.push(after.tick);
-            }
-            assert.deepEqual(seen, ticks);
+            assert.deepEqual(await walk(page, key, ticks.length), ticks);
         });
     }
 

@@ -1,17 +1,49 @@
 // What the page's browser tests share: the site served on a port of its own, Debian's
-// Chromium driven by playwright-core, the frame tool's stills, and the page's console.
+// Chromium driven by playwright-core and its firefox-esr by puppeteer-core (over WebDriver
+// BiDi), the frame tool's stills, and the page's console.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 export const root = resolve(import.meta.dirname, '../..');
 export const site = process.env.ORVANE_SITE || join(root, 'build-web/site');
 export const build = process.env.ORVANE_BUILD || join(root, 'build');
 export const TICK_MS = 189;
 export const LAST_TICK = 652;
+
+// The tables the tests walk in each browser. The section starts, ticks inside the late
+// figures' sections, and the last tick: where the surface is held to the frame tool's stills.
+export const SURFACE_TICKS = [0, 32, 112, 152, 232, 256, 300, 328, 418, 470, 526, 600, 652];
+// From a paused tick, each key and where it leaves the presentation.
+export const MOVES = [
+    { from: 100, keys: ['ArrowRight'], tick: 101 },
+    { from: 100, keys: ['ArrowLeft'], tick: 99 },
+    { from: 0, keys: ['ArrowLeft'], tick: 0 },
+    { from: 652, keys: ['ArrowRight'], tick: 652 },
+    { from: 100, keys: ['PageUp'], tick: 32 },
+    { from: 112, keys: ['PageUp'], tick: 32 },
+    { from: 32, keys: ['PageUp'], tick: 0 },
+    { from: 100, keys: ['PageDown'], tick: 112 },
+    { from: 526, keys: ['PageDown'], tick: 652 },
+    { from: 300, keys: ['PageDown', 'PageDown'], tick: 418 },
+    { from: 300, keys: ['Home'], tick: 0 },
+    { from: 300, keys: ['End'], tick: 652 },
+];
+// The section starts, walked through with one key from a paused tick: the tick after
+// each press, and the key's last press staying where it is.
+export const SECTION_WALKS = [
+    { from: 0, key: 'PageDown', ticks: [32, 112, 152, 232, 256, 328, 418, 526, 652, 652] },
+    { from: 652, key: 'PageUp', ticks: [526, 418, 328, 256, 232, 152, 112, 32, 0, 0] },
+    { from: 300, key: 'PageUp', ticks: [256, 232] },
+    { from: 600, key: 'PageUp', ticks: [526, 418] },
+    { from: 31, key: 'PageDown', ticks: [32, 112] },
+    { from: 527, key: 'PageUp', ticks: [526, 418] },
+];
 
 const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -53,16 +85,49 @@ export function launch() {
     });
 }
 
-// A page at `viewport` and `ratio`, with every console line and page error it gives kept.
-export async function open(browser, url, { viewport = { width: 1000, height: 767 }, ratio = 1 } = {}) {
-    const context = await browser.newContext({ viewport, deviceScaleFactor: ratio });
-    const page = await context.newPage();
+export function launchFirefox() {
+    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.ORVANE_FIREFOX || '/usr/bin/firefox-esr',
+        headless: true });
+}
+
+// `page` at `url`, once the page is ready, with every console line and page error it gives
+// kept; the two drivers name these alike.
+async function ready(page, url) {
     const console = [];
     page.on('console', (message) => console.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => console.push({ type: 'pageerror', text: error.message }));
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById('Principal').dataset.ready);
-    return { page, context, console };
+    return console;
+}
+
+// A page at `viewport` and `ratio`, in a context of its own.
+export async function open(browser, url, { viewport = { width: 1000, height: 767 }, ratio = 1 } = {}) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: ratio });
+    const page = await context.newPage();
+    return { page, context, console: await ready(page, url) };
+}
+
+// The same in Firefox, at the window's size.
+export async function openInFirefox(browser, url, { ratio = 1 } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 767, deviceScaleFactor: ratio });
+    return { page, context, console: await ready(page, url) };
+}
+
+// Presses `key` `count` times on a paused page: the tick after each press, each press
+// leaving it paused with the address carrying the tick.
+export async function walk(page, key, count) {
+    const seen = [];
+    for (let i = 0; i < count; ++i) {
+        await page.keyboard.press(key);
+        const after = await page.evaluate(() => ({ tick: window.orvane.tick(), paused: window.orvane.paused(),
+            hash: location.hash }));
+        assert.ok(after.paused && after.hash === `#tick=${after.tick}`, JSON.stringify(after));
+        seen.push(after.tick);
+    }
+    return seen;
 }
 
 // The frame tool's still of the surface at each tick, at `scale`, in a folder of its own.

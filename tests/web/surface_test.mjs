@@ -2,10 +2,8 @@
 // the layout's rectangles, at the window's own size and scaled to other viewports.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { compareCanvas, launch, open, serve, site, stills } from './support.mjs';
+import { compareCanvas, launch, open, serve, site, stills, SURFACE_TICKS } from './support.mjs';
 
-// The section starts, ticks inside the late figures' sections, and the last tick.
-const TICKS = [0, 32, 112, 152, 232, 256, 300, 328, 418, 470, 526, 600, 652];
 
 describe('the surface, pixel for pixel', () => {
     let browser;
@@ -16,11 +14,11 @@ describe('the surface, pixel for pixel', () => {
 
     for (const ratio of [1, 2]) {
         it(`equals orvane-frame --tick N at ratio ${ratio}`, async () => {
-            const expected = stills(TICKS, ratio);
+            const expected = stills(SURFACE_TICKS, ratio);
             const server = await serve({ '/': site, '/expected/': expected.folder });
             try {
                 const { page, console } = await open(browser, server.url, { ratio });
-                for (const tick of TICKS) {
+                for (const tick of SURFACE_TICKS) {
                     await page.evaluate((n) => { location.hash = `tick=${n}`; }, tick);
                     await page.waitForFunction((n) => window.orvane.tick() === n && window.orvane.paused(), tick);
                     const result = await compareCanvas(page, `${server.url}expected/tick-${tick}.png`);
