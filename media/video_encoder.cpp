@@ -46,7 +46,6 @@ namespace {
 // to every core and hold nothing more for it: its count is FFmpeg's.
 struct FormatChoice {
     VideoFormat format;
-    const char *extension;
     const char *muxer;
     const char *muxerOptions;
     const char *videoCodec;
@@ -59,11 +58,11 @@ struct FormatChoice {
 };
 
 constexpr std::array kFormats{
-    FormatChoice{VideoFormat::Mp4, ".mp4", "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, true,
+    FormatChoice{VideoFormat::Mp4, "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, true,
                  "preset=fast:crf=18:tune=animation:g=27", 8, "aac", 64000},
-    FormatChoice{VideoFormat::WebM, ".webm", "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, true,
+    FormatChoice{VideoFormat::WebM, "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, true,
                  "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27", 4, "libopus", 64000},
-    FormatChoice{VideoFormat::Matroska, ".mkv", "matroska", "", "ffv1", AV_PIX_FMT_BGR0, false,
+    FormatChoice{VideoFormat::Matroska, "matroska", "", "ffv1", AV_PIX_FMT_BGR0, false,
                  "level=3:slices=24:slicecrc=1:g=1", 0, "flac", 0},
 };
 
@@ -115,27 +114,9 @@ std::int64_t sampleAt(std::int64_t index, int frameMs, int rate)
     return (index * frameMs * rate + 500) / 1000;
 }
 
-} // namespace
-
-std::optional<VideoFormat> videoFormatFor(const std::string &path)
-{
-    const auto sameLetter = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
-    for (const FormatChoice &c : kFormats) {
-        const std::size_t n = std::strlen(c.extension);
-        if (path.size() > n && std::equal(path.end() - std::ptrdiff_t(n), path.end(), c.extension, sameLetter))
-            return c.format;
-    }
-    return std::nullopt;
-}
-
-int mostAudioChannels(VideoFormat format)
-{
-    return format == VideoFormat::Matroska ? 8 : 2;
-}
-
-struct VideoEncoder::Impl {
+struct Encoding {
     const FormatChoice &choice;
-    Settings settings;
+    VideoEncoder::Settings settings;
     std::string path;
     std::unique_ptr<PendingFile> file; // where everything goes until it is complete
     std::string error;
@@ -160,9 +141,14 @@ struct VideoEncoder::Impl {
     bool sourceEnded = false;
     std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
 
-    Impl(const FormatChoice &c, Settings s, std::string p) : choice(c), settings(std::move(s)), path(std::move(p)) {}
+    Encoding(const FormatChoice &c, VideoEncoder::Settings s, std::string p)
+        : choice(c)
+        , settings(std::move(s))
+        , path(std::move(p))
+    {
+    }
 
-    ~Impl()
+    ~Encoding()
     {
         if (muxer) {
             if (muxer->pb)
@@ -538,32 +524,32 @@ struct VideoEncoder::Impl {
     }
 };
 
+// The encoder the header describes, on one Encoding.
+class FfmpegVideoEncoder final : public VideoEncoder {
+public:
+    explicit FfmpegVideoEncoder(std::unique_ptr<Encoding> encoding) : encoding_(std::move(encoding)) {}
+
+    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride) override
+    {
+        return encoding_->writePicture(pixels, stride) && (!encoding_->audio || encoding_->pullAudio());
+    }
+    bool finish() override { return encoding_->finish(); }
+    const std::string &error() const override { return encoding_->error; }
+
+private:
+    std::unique_ptr<Encoding> encoding_;
+};
+
+} // namespace
+
 std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string &path, Settings settings, std::string &reason)
 {
-    auto impl = std::make_unique<Impl>(choiceFor(settings.format), std::move(settings), path);
-    if (!impl->open()) {
-        reason = impl->error;
+    auto encoding = std::make_unique<Encoding>(choiceFor(settings.format), std::move(settings), path);
+    if (!encoding->open()) {
+        reason = encoding->error;
         return nullptr;
     }
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(impl)));
-}
-
-VideoEncoder::VideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-VideoEncoder::~VideoEncoder() = default;
-
-bool VideoEncoder::writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride)
-{
-    return impl_->writePicture(pixels, stride) && (!impl_->audio || impl_->pullAudio());
-}
-
-bool VideoEncoder::finish()
-{
-    return impl_->finish();
-}
-
-const std::string &VideoEncoder::error() const
-{
-    return impl_->error;
+    return std::make_unique<FfmpegVideoEncoder>(std::move(encoding));
 }
 
 } // namespace orvane::media

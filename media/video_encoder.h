@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/audio_decoder.h"
+#include "media/video_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,20 +11,6 @@
 #include <string>
 
 namespace orvane::media {
-
-// The kinds of file the encoder writes, each with the codecs a user would pick for it.
-enum class VideoFormat {
-    Mp4,      // H.264 yuv420p and AAC, index at the front: plays everywhere
-    WebM,     // VP9 and Opus
-    Matroska, // FFV1 with the exact RGB pixels and FLAC: lossless, for editing
-};
-
-// The format a file name asks for by its extension (".mp4", ".webm", ".mkv", in any case), if any.
-std::optional<VideoFormat> videoFormatFor(const std::string &path);
-
-// The most channels the format's sound codec is given: AAC and Opus stereo, FLAC up to 8.
-// A recording of more is mixed down to stereo by its decoder.
-int mostAudioChannels(VideoFormat format);
 
 // The sound that goes with the pictures, pulled by the encoder as it needs it: interleaved
 // signed 16-bit samples in `format`. `read` writes up to `frames` frames and returns how
@@ -53,26 +40,22 @@ public:
         std::optional<AudioSource> audio;
     };
 
-    // On failure returns nullptr and sets `reason` to a short phrase naming why.
+    // On failure returns nullptr and sets `reason` to a short phrase naming why. Built into
+    // the codecs' module: a program that links no FFmpeg reaches it through Codecs.
     static std::unique_ptr<VideoEncoder> create(const std::string &path, Settings settings, std::string &reason);
-    ~VideoEncoder();
+    VideoEncoder() = default;
+    virtual ~VideoEncoder() = default;
     VideoEncoder(const VideoEncoder &) = delete;
     VideoEncoder &operator=(const VideoEncoder &) = delete;
 
     // Encodes the next frame: width × height pixels of 32 bits, 0xffRRGGBB in native byte
     // order (a QImage in Format_RGB32), rows `stride` bytes apart. The audio up to the
     // frame's end goes with it.
-    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride);
+    virtual bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride) = 0;
     // Drains the codecs, writes the index and moves the file to its path.
-    bool finish();
+    virtual bool finish() = 0;
     // Why the last call failed.
-    const std::string &error() const;
-
-    struct Impl;
-
-private:
-    explicit VideoEncoder(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    virtual const std::string &error() const = 0;
 };
 
 } // namespace orvane::media

@@ -260,6 +260,12 @@ copy_program() {
     return 0
 }
 
+# Copies the frame tool and the codecs' module it loads to export into folder $1.
+copy_frame_tool() {
+    mkdir -p "$1"
+    cp "$ORVANE_BUILD/orvane-frame" "$ORVANE_BUILD/orvane-codecs.so" "$1/"
+}
+
 # How far the 217 x 217 region at ($2, $3) of image $1 is from picture $4 squeezed into it:
 # ImageMagick's normalised RMSE, 0 to 1.
 picture_error() {

@@ -10,7 +10,7 @@ start_xvfb
 start_pulse
 FOLDER="$WORK/program"
 copy_program "$FOLDER"
-cp "$ORVANE_BUILD/orvane-frame" "$FOLDER/"
+copy_frame_tool "$FOLDER"
 cd "$WORK"
 failures=()
 

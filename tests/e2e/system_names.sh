@@ -12,7 +12,7 @@ require convert compare sox parec ffmpeg ffprobe xdotool
 
 FOLDER="$WORK/pf_"$'\xff\xfe'
 copy_program "$FOLDER"
-cp "$ORVANE_BUILD/orvane-frame" "$FOLDER/"
+copy_frame_tool "$FOLDER"
 cp -r "$ORVANE_BUILD/web-edition" "$FOLDER/"
 # Two tones told apart by pitch: 440 Hz beside the program, 660 Hz given by name.
 write_tone "$FOLDER/orvane.wav" 440

@@ -367,7 +367,7 @@ nothing_beside modes ""
 
 note "a missing or broken recording: the video without sound, one warning, status 0"
 mkdir -p silent
-cp "$FRAME" silent/
+copy_frame_tool silent
 for recording in missing broken; do
     [ "$recording" = broken ] && head -c 5000 /dev/urandom >silent/orvane.wav
     STATUS=0

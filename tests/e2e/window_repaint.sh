@@ -7,7 +7,7 @@ require xdotool convert compare display
 start_xvfb
 start_wm
 copy_program "$WORK/program"
-cp "$ORVANE_BUILD/orvane-frame" "$WORK/program/"
+copy_frame_tool "$WORK/program"
 start_program "$WORK/program/orvane"
 window=$(wait_for_window)
 read -r x y _ < <(window_geometry "$window")

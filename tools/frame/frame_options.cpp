@@ -1,6 +1,6 @@
 #include "tools/frame/frame_options.h"
 
-#include "media/video_encoder.h"
+#include "media/video_format.h"
 #include "model/cycle.h"
 #include "shell/system_path.h"
 

@@ -1,7 +1,6 @@
 #include "tools/frame/site_export.h"
 
-#include "media/ffmpeg_log.h"
-#include "media/web_sound.h"
+#include "media/codecs.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
 #include "tools/frame/pending_folder.h"
@@ -97,8 +96,10 @@ int writeSite(const QString &folder, const QString &recording, const QString &pr
     } else {
         const QString from = recording.isEmpty() ? recordingBeside(programFolder) : recording;
         std::string reason;
-        media::silenceFfmpegLog();
-        if (!media::encodeWebSound(systemPath(from).toStdString(), site / kWebRecording, reason))
+        const media::Codecs *codecs = media::loadCodecs(systemPath(programFolder).toStdString(), reason);
+        if (codecs)
+            codecs->silenceLog();
+        if (!codecs || !codecs->encodeWebSound(systemPath(from).toStdString(), site / kWebRecording, reason))
             return fail(QStringLiteral("cannot encode '%1' for the web: %2")
                             .arg(readable(from), QString::fromStdString(reason)));
     }

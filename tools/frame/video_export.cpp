@@ -1,10 +1,10 @@
 #include "tools/frame/video_export.h"
 
 #include "media/audio_decoder.h"
-#include "media/ffmpeg_log.h"
-#include "media/video_encoder.h"
+#include "media/codecs.h"
 #include "model/cycle.h"
 #include "shell/principal.h"
+#include "shell/program_folder.h"
 #include "shell/system_path.h"
 #include "tools/frame/export_progress.h"
 #include "tools/frame/frame_pipeline.h"
@@ -127,7 +127,11 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
         return QStringLiteral("cannot write '%1': %2").arg(readable(request.video), QString::fromStdString(reason));
     };
     std::string reason;
-    const auto encoder = media::VideoEncoder::create(path, std::move(settings), reason);
+    const media::Codecs *codecs = media::loadCodecs(systemPath(programFolder()).toStdString(), reason);
+    if (!codecs)
+        return fail(failure("cannot load the video codecs: " + reason));
+    codecs->silenceLog();
+    const auto encoder = codecs->videoEncoder(path, std::move(settings), reason);
     if (!encoder)
         return fail(failure(reason));
 
@@ -207,7 +211,6 @@ int exportPngs(Principal &window, const ExportRequest &request)
 
 int exportTicks(Principal &window, const ExportRequest &request, const QString &recording)
 {
-    media::silenceFfmpegLog();
     const Interruptions interruptions;
     return request.video.isEmpty() ? exportPngs(window, request) : exportVideo(window, request, recording);
 }
