@@ -358,6 +358,10 @@
     // clock. Over HTTP it is
     // fetched whole first, so that it can start at any place whatever the server does with
     // ranges; a page opened as a file plays the file itself.
+    // How far (s) from the picture a recording that has just started may sound before it is set right.
+    const START_SLACK = 0.03;
+    // How long (ms) after a start or a setting the recording is taken to run again.
+    const SETTLE_MS = 250;
     class Sound {
         constructor(button) {
             this.button = button;
@@ -366,6 +370,7 @@
             this.failure = '';
             // From which place (ms) since when it should sound, or the place it holds; null: silent.
             this.sounding = null;
+            this.starts = 0; // the sound's starts so far, so that only the last is set right
             this.audio = new Audio();
             this.audio.preload = 'auto';
             this.audio.addEventListener('error', () => this.fail('this browser cannot decode the recording'));
@@ -463,7 +468,22 @@
             // Until the file's length is known a place cannot be set; loadedmetadata comes back.
             if (this.audio.readyState < HTMLMediaElement.HAVE_METADATA) return;
             this.audio.currentTime = this.place();
-            this.audio.play().catch(() => {}); // refused or failed: the error event tells which
+            const start = ++this.starts;
+            const setRight = () => setTimeout(() => this.setRight(start, 0, 2), SETTLE_MS);
+            this.audio.play().then(setRight, () => {}); // refused or failed: the error event tells which
+        }
+        // Starting takes the browser a moment (a seek, its output) that it does not make up,
+        // and its position stands still a while after it says it plays: once it runs, the
+        // recording is set to where the picture is by then, `lead` ahead for the moment the
+        // setting takes, measured by the setting before. Only the latest start is set right,
+        // at most `tries` times.
+        setRight(start, lead, tries) {
+            if (start !== this.starts || this.audio.paused || tries === 0) return;
+            if (Math.abs(this.place() - this.audio.currentTime) <= START_SLACK) return;
+            this.audio.currentTime = this.place() + lead;
+            this.audio.addEventListener('seeked', () => setTimeout(() => {
+                this.setRight(start, lead + this.place() - this.audio.currentTime, tries - 1);
+            }, SETTLE_MS), { once: true });
         }
     }
 

@@ -1,7 +1,7 @@
 // The page as a person uses it: the clock, the buttons, the keys, links to a moment, the
 // sound after a gesture, the accessibility tree, and the console.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { compareCanvas, launch, MOVES, open, ownLines, SECTION_WALKS, serve, site, stills, TICK_MS, walk } from './support.mjs';
 
 let browser;
@@ -11,6 +11,10 @@ before(async () => {
     browser = await launch();
     expected = stills([0, 300, 418], 1);
     server = await serve({ '/': site, '/expected/': expected.folder });
+});
+// Each case's pages end with it, so that none goes on ticking and sounding under the next.
+afterEach(async () => {
+    for (const context of browser.contexts()) await context.close();
 });
 after(async () => {
     server.close();
@@ -273,6 +277,29 @@ describe('sound', () => {
         assert.ok(!after.audioPaused);
         assert.equal(after.soundText, 'Sound on');
         assert.ok(Math.abs(after.audioAt - after.tick * 0.189) < 0.2, `${after.audioAt} s at tick ${after.tick}`);
+    });
+
+    it('once it sounds, the recording is at each tick\'s place within 60 ms', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
+        await page.mouse.click(900, 360);
+        await page.waitForTimeout(1000);
+        // Where the recording is as each of five ticks is taken, against tick x 189 ms.
+        const offsets = await page.evaluate(() => new Promise((done) => {
+            const seen = [];
+            let last = window.orvane.tick();
+            const look = () => {
+                const tick = window.orvane.tick();
+                if (tick !== last) {
+                    seen.push(window.orvane.sound.audio.currentTime - tick * 0.189);
+                    last = tick;
+                }
+                if (seen.length === 5) done(seen);
+                else setTimeout(look, 1);
+            };
+            look();
+        }));
+        for (const offset of offsets) assert.ok(Math.abs(offset) < 0.06, `offsets ${offsets.join(', ')} s`);
     });
 
     it('a first click on the sound control turns it on; M then turns it off, keeping the place', async () => {
