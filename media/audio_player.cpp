@@ -526,8 +526,9 @@ private:
         }
         if (target < decodedFrames_)
             openDecoder();
-        const auto rate =
-            static_cast<std::uint64_t>(streamFormatOf(decoder_ ? decoder_->output() : PcmFormat{}).sampleRate);
+        if (!decoder_)
+            return;
+        const auto rate = static_cast<std::uint64_t>(streamFormatOf(decoder_->output()).sampleRate);
         while (decoder_ && decodedFrames_ < target && !interrupted()) {
             const std::size_t got = decode(std::min(target - decodedFrames_, rate));
             decodedFrames_ += got;

@@ -1,17 +1,11 @@
 // libFuzzer target: any bytes, as a file, through AudioDecoder::open and read to the end.
-#include "media/audio_decoder.h"
+#include "fuzzed_recording.h"
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
-
-using orvane::media::AudioDecoder;
 
 // The last byte also picks how many channels are taken, so the downmix is fuzzed too, and the
 // seeds stay whole files.
@@ -26,14 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const int mostChannels = kMostChannels[data[size - 1] % kMostChannels.size()];
-    const int file = ::memfd_create("input", MFD_CLOEXEC);
-    if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size)) {
-        if (file >= 0)
-            ::close(file);
-        return 0;
-    }
-    std::string reason;
-    if (auto decoder = AudioDecoder::open("/proc/self/fd/" + std::to_string(file), mostChannels, reason)) {
+    if (auto decoder = openFuzzedRecording(data, size, mostChannels)) {
         std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(decoder->output().channels));
         std::size_t frames = 0;
         while (frames < kMostFrames) {
@@ -43,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             frames += got;
         }
     }
-    ::close(file);
     return 0;
 }

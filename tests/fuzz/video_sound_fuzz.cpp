@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes, as a recording, through the export's sound: decoded and mixed
 // down to what the format's codec takes, then resampled, queued and encoded with a few
 // hundred tiny pictures. Every recording the decoder opens has to make a whole video.
-#include "media/audio_decoder.h"
+#include "fuzzed_recording.h"
 #include "media/ffmpeg_log.h"
 #include "media/video_encoder.h"
 
@@ -12,9 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,15 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int frameMs = kFrameMs[pick / kFormats.size() % kFrameMs.size()];
     const int skipFrames = kSkipFrames[pick / (kFormats.size() * kFrameMs.size()) % kSkipFrames.size()];
 
-    const int file = ::memfd_create("input", MFD_CLOEXEC);
-    if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size)) {
-        if (file >= 0)
-            ::close(file);
-        return 0;
-    }
-    std::string reason;
-    auto decoder = AudioDecoder::open("/proc/self/fd/" + std::to_string(file), mostAudioChannels(format), reason);
-    ::close(file);
+    auto decoder = openFuzzedRecording(data, size, mostAudioChannels(format));
     if (!decoder)
         return 0;
 
@@ -94,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         .speakerMask = decoder->speakerMask(),
     };
     static const std::string names[] = {folder + "/out.mp4", folder + "/out.webm", folder + "/out.mkv"};
+    std::string reason;
     const auto encoder = VideoEncoder::create(names[pick % kFormats.size()], std::move(settings), reason);
     if (!encoder)
         fault("makes no video", reason);
