@@ -1,5 +1,6 @@
 #include "shell/caption.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace orvane {
@@ -19,6 +20,7 @@ const QTextLayout &Caption::layout() const
         return *layout_;
     layout_ = std::make_unique<QTextLayout>(text_, font());
     laidOutSize_ = size();
+    drawn_.forget();
     QTextOption option(alignment_);
     option.setWrapMode(QTextOption::WordWrap);
     layout_->setTextOption(option);
@@ -49,13 +51,19 @@ QStringList Caption::visibleLines() const
     return lines;
 }
 
-void Caption::paintEvent(QPaintEvent *)
+void Caption::drawText(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setPen(colour_);
     const QTextLayout &laidOut = layout();
     for (int i = 0; i < shown_; ++i)
         laidOut.lineAt(i).draw(&painter, QPointF());
+}
+
+void Caption::paintEvent(QPaintEvent *event)
+{
+    layout(); // first: a new layout forgets the picture
+    QPainter painter(this);
+    drawn_.paint(painter, size(), event->rect(), [this](QPainter &onto) { drawText(onto); });
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/drawn_once.h"
+
 #include <QTextLayout>
 #include <QWidget>
 
@@ -9,8 +11,9 @@ namespace orvane {
 
 // A transparent caption: its text wraps at spaces to the caption's width, and only the
 // lines whose letters fit inside its height are shown. It never resizes to fit its text.
-// The text is laid out once for its font and size and kept, as the captions move on every
-// tick but never change.
+// The captions move on every tick but never change, so the text is laid out once for its
+// font and size and drawn once, at the device pixel ratio, into a picture that a move
+// only blends again.
 class Caption : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ protected:
 private:
     // The layout for the current font and size, made again only when either changed.
     const QTextLayout &layout() const;
+    void drawText(QPainter &painter) const;
 
     QString text_;
     Qt::Alignment alignment_;
@@ -35,6 +39,7 @@ private:
     mutable std::unique_ptr<QTextLayout> layout_;
     mutable QSize laidOutSize_;
     mutable int shown_ = 0;
+    mutable DrawnOnce drawn_;
 };
 
 } // namespace orvane

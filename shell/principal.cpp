@@ -491,18 +491,31 @@ void Principal::closeEvent(QCloseEvent *event)
 void Principal::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    for (const QRect &rect : event->region())
+    const QWidget *focused = focusWidget();
+    const bool ringShown = focused && focused != this && focused->hasFocus();
+    const bool paused = presentation_.state() == Presentation::State::Paused;
+    // Rectangle by rectangle, each the painter's only clip: clipped to the whole region (many
+    // rectangles on the ticks that repaint the background) the painter walks all of them for
+    // every pixel it draws.
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
         painter.fillRect(rect, background_);
-    for (const ControlRow &row : windowControls()) {
-        if (row.kind != ControlKind::Line)
-            continue;
-        painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
-        painter.drawLine(pixelLine(std::get<TwipsLine>(row.shape)));
+        for (const ControlRow &row : windowControls()) {
+            if (row.kind != ControlKind::Line)
+                continue;
+            const QLine line = pixelLine(std::get<TwipsLine>(row.shape));
+            const QRect span(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                             QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
+            if (!rect.intersects(span))
+                continue;
+            painter.setPen(QPen(windowsColour(row.colour, palette()), 0));
+            painter.drawLine(line);
+        }
+        if (ringShown && rect.intersects(focusRing(focused)))
+            painter.fillRect(focusRing(focused), palette().color(QPalette::Highlight));
+        if (paused && rect.intersects(pauseMarkRect()))
+            paintPauseMark(painter);
     }
-    if (const QWidget *focused = focusWidget(); focused && focused != this && focused->hasFocus())
-        painter.fillRect(focusRing(focused), palette().color(QPalette::Highlight));
-    if (presentation_.state() == Presentation::State::Paused)
-        paintPauseMark(painter);
 }
 
 QRect Principal::pauseMarkRect() const
