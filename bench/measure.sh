@@ -50,6 +50,11 @@ shown_and_heard() {
     [ "$SHOWN_MS" != none ] && [ "$HEARD_MS" != none ] || ended "$3"
 }
 
+# Whether the null sink on sound server $1 renders less than 20 ms ahead.
+sink_caught_up() {
+    PULSE_SERVER=$1 pactl list sinks | awk '$1 == "Latency:" {lead = $2} END{exit !(lead != "" && lead < 20000)}'
+}
+
 # Starts build $1's program (build $2 of the run) on its display and sound server, with
 # the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
 start_shown() {
@@ -58,7 +63,10 @@ start_shown() {
         --latency-msec=5 >"$capture" 2>/dev/null &
     recorder=$!
     track "$recorder"
-    sleep 0.5
+    # An idle null sink renders up to 2 s ahead, and the monitor's short latency only takes
+    # hold once that lead is spent: measured before then, the first sample arrives when the
+    # lead runs out, whatever the program did.
+    WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up "${pulse[$i]}" || fail "the null sink kept its lead"
     SEEN=$(stat -c %s "$capture") SHOWN_MS=none HEARD_MS=none
     BEGAN=$(date +%s%N)
     DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
