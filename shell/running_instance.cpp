@@ -3,6 +3,7 @@
 #include "model/cycle.h"
 #include "shell/command_line.h"
 #include "shell/media_controls.h"
+#include "shell/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,15 +24,14 @@ bool call(const QString &interface, const QString &method, const QVariantList &a
     QDBusMessage message =
         QDBusMessage::createMethodCall(mediaPlayerService(), QLatin1String(kMediaPlayerPath), interface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() ==
-           QDBusMessage::ReplyMessage;
+    return sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() == QDBusMessage::ReplyMessage;
 }
 
 } // namespace
 
 std::optional<int> handOverToRunning(const HandOver &request)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(mediaPlayerService()))
         return std::nullopt;
     if (!request.untakeable.isEmpty()) {

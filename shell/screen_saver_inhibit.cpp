@@ -1,5 +1,7 @@
 #include "shell/screen_saver_inhibit.h"
 
+#include "shell/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -32,7 +34,7 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
             QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                            QStringLiteral("/org/freedesktop/DBus"),
                                            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        QDBusConnection::sessionBus().call(ping, QDBus::Block, kLastCallMilliseconds);
+        sessionBus().call(ping, QDBus::Block, kLastCallMilliseconds);
     }
 }
 
@@ -51,7 +53,7 @@ void ScreenSaverInhibit::setWanted(bool wanted)
 
 void ScreenSaverInhibit::inhibit()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = sessionBus();
     if (!bus.isConnected())
         return;
     QDBusMessage call = screenSaverCall("Inhibit");
@@ -78,7 +80,7 @@ void ScreenSaverInhibit::release(bool wait)
     QDBusMessage call = screenSaverCall("UnInhibit");
     call << *cookie_;
     cookie_.reset();
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = sessionBus();
     if (wait) {
         bus.call(call, QDBus::Block, kLastCallMilliseconds);
         return;

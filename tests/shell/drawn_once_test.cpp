@@ -81,14 +81,15 @@ TEST(DrawnOnce, DrawsOncePerScaleAtWholePixelPlacesAndAnewBetweenThem)
         bool kept;
     };
     const Case cases[] = {
-        {1, {3, 4}, true},     {2, {3, 4}, true},   {3, {0, 0}, true},   {0.6, {6, 0}, false},
-        {1, {0.5, 0}, false},  {2, {0, 1.5}, false}, {0.6, {0.3, 0}, false},
+        {1, {3, 4}, true},    {2, {3, 4}, true},    {3, {0, 0}, true},      {0.6, {6, 0}, false},
+        {1, {0.5, 0}, false}, {2, {0, 1.5}, false}, {0.6, {0.3, 0}, false},
     };
     for (const Case &c : cases) {
         Painting painting;
         const QImage first = painting.paint(c.scale, c.offset);
         const QImage again = painting.paint(c.scale, c.offset);
-        EXPECT_EQ(painting.draws, c.kept ? 1 : 2) << "at " << c.scale << " from " << c.offset.x() << ", " << c.offset.y();
+        EXPECT_EQ(painting.draws, c.kept ? 1 : 2)
+            << "at " << c.scale << " from " << c.offset.x() << ", " << c.offset.y();
         EXPECT_EQ(again, first);
         // A picture kept from another scale would be blurred, many levels off.
         EXPECT_LE(largestDifference(first, directly(c.scale, c.offset)), 1) << "at " << c.scale;
