@@ -2,10 +2,10 @@
 # The whole desktop's cost of the real program, of BUILD and, given --against, of COMMIT
 # side by side in one run: on PulseAudio's null sink, then on PipeWire's PulseAudio server,
 # every build at once, each with an X server (Xvfb) and a sound server of its own:
-#  - exec to tick 0 drawn (its window shown, which the load step does once tick 0 is
-#    drawn), and exec to the recording's first sample arriving from the sink's monitor (an
-#    upper bound: the monitor is read behind the sink), the median of several starts polled
-#    every 5 ms;
+#  - exec to tick 0 drawn (its window mapped, which the load step does once tick 0 is
+#    drawn, as an X client watching the display sees it), and exec to the recording's
+#    first sample arriving from the sink's monitor (an upper bound: the monitor is read
+#    behind the sink, polled every 5 ms), the median of several starts;
 #  - over one whole cycle, the CPU of the program, its X server and its sound server (for
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
@@ -25,21 +25,24 @@ starts=${MEASURE_STARTS:-7}
 cycle_seconds=${MEASURE_SECONDS:-123.4}
 read -r -a servers <<<"${MEASURE_SERVERS:-pulseaudio pipewire}"
 rss_at=30
+watch_shown=$ORVANE_BUILD/bench/orvane_window_shown
+[ -x "$watch_shown" ] || fail "$watch_shown is not built (it needs libxcb1-dev)"
 
 # Whether the window of the program on display $1 is shown, or program $2 has ended.
 shown_or_ended() {
     DISPLAY=$1 quiet window_id || ended "$2"
 }
 
-# Polled from the exec on: notes in SHOWN_MS when the window of the program on display $1
-# shows and in HEARD_MS when the capture $2 first receives a sample that is not silence
-# (time of arrival, so a monitor that delivered silence ahead at its start counts for
-# nothing), and succeeds once both are known or the program ($3) has ended.
+# Polled from the exec on: notes in SHOWN_MS when the watch $1 saw the program's window
+# mapped (the time it printed) and in HEARD_MS when the capture $2 first receives a sample
+# that is not silence (time of arrival, so a monitor that delivered silence ahead at its
+# start counts for nothing), and succeeds once both are known or the program ($3) has ended.
 shown_and_heard() {
-    local now size
+    local now size mapped
     now=$((($(date +%s%N) - BEGAN) / 1000000))
-    if [ "$SHOWN_MS" = none ] && shown_or_ended "$1" "$3"; then
-        SHOWN_MS=$now
+    if [ "$SHOWN_MS" = none ]; then
+        mapped=$(sed -n 2p "$1")
+        [ -z "$mapped" ] || SHOWN_MS=$(((mapped - BEGAN) / 1000000))
     fi
     size=$(stat -c %s "$2")
     if [ "$HEARD_MS" = none ] && [ "$size" -gt "$SEEN" ]; then
@@ -58,7 +61,7 @@ sink_caught_up() {
 # Starts build $1's program (build $2 of the run) on its display and sound server, with
 # the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
 start_shown() {
-    local build=$1 i=$2 capture=$WORK/start$2.raw recorder
+    local build=$1 i=$2 capture=$WORK/start$2.raw watch=$WORK/shown$2.txt recorder
     PULSE_SERVER=${pulse[$i]} parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=5 >"$capture" 2>/dev/null &
     recorder=$!
@@ -67,12 +70,16 @@ start_shown() {
     # hold once that lead is spent: measured before then, the first sample arrives when the
     # lead runs out, whatever the program did.
     WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up "${pulse[$i]}" || fail "the null sink kept its lead"
+    # The window's map is watched by an X client of its own: a poll by xdotool takes 60 ms.
+    DISPLAY=${displays[$i]} "$watch_shown" orvane 30 >"$watch" &
+    track "$!"
+    WAIT_INTERVAL=0.005 wait_until 10 grep -q ready "$watch" || fail "the watch for the window did not start"
     SEEN=$(stat -c %s "$capture") SHOWN_MS=none HEARD_MS=none
     BEGAN=$(date +%s%N)
     DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
-    WAIT_INTERVAL=0.005 wait_until 30 shown_and_heard "${displays[$i]}" "$capture" "$SHOWN_PID" ||
+    WAIT_INTERVAL=0.005 wait_until 30 shown_and_heard "$watch" "$capture" "$SHOWN_PID" ||
         fail "$build/orvane showed no window or played nothing within 30 s"
     ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program$i.log")"
     kill "$recorder"
