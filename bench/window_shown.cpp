@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_request_check(connection, xcb_change_window_attributes_checked(connection, screens.data->root,
-                                                                       XCB_CW_EVENT_MASK, &mask));
+    xcb_request_check(connection,
+                      xcb_change_window_attributes_checked(connection, screens.data->root, XCB_CW_EVENT_MASK, &mask));
     std::printf("ready\n");
     std::fflush(stdout);
 

@@ -14,11 +14,13 @@
 #include "shell/screen_fit.h"
 #include "shell/screen_saver_inhibit.h"
 #include "shell/system_path.h"
+#include "shell/window_pictures.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,21 +155,23 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(orvane::kDesktopId));
     QApplication::setApplicationDisplayName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(orvane::programVersion());
-    QApplication::setWindowIcon(windowIcon());
     if (!options.newWindow) {
         if (const auto status = orvane::handOverToRunning(handOver(options)))
             return *status;
     }
 
+    const QString folder = orvane::programFolder();
+    // Decoded while the sound starts and the window is built.
+    orvane::WindowPictures pictures(folder);
     orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
-    const QString folder = orvane::programFolder();
     orvane::Principal window(
         {.sound = &sound,
          .automation = &viewer,
          .programFolder = folder,
          .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording,
-         .start = options.start});
+         .start = options.start,
+         .pictures = &pictures});
     viewer.setFailureHandler(
         [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });
 
@@ -207,5 +211,7 @@ int main(int argc, char *argv[])
         }
         shown.show();
     }
+    // Once the window is on its way: the icon's first image loads every image plugin.
+    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(windowIcon()); });
     return app.exec();
 }

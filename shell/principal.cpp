@@ -1,19 +1,17 @@
 #include "shell/principal.h"
 
-#include "media/regular_file.h"
 #include "model/cycle.h"
 #include "shell/caption.h"
 #include "shell/command_button.h"
 #include "shell/layout.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
+#include "shell/window_pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -24,7 +22,6 @@
 #include <optional>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvane {
 
@@ -43,23 +40,6 @@ QFont windowFont(bool bold)
     font.setPixelSize(11);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
-}
-
-// Only a regular file is read: a FIFO or device in a picture's place could keep the window
-// from ever appearing.
-QImage readPicture(const QString &path)
-{
-    std::string reason;
-    const int descriptor = media::openRegularFile(systemPath(path).toStdString(), reason);
-    if (descriptor < 0)
-        return {};
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {};
-    }
-    QImageReader reader(&file);
-    return reader.read();
 }
 
 // The keys the presentation takes, by Qt's key codes; the media keys all pause or resume.
@@ -184,6 +164,10 @@ void Principal::buildControls()
         {ControlRole::Exit, &Principal::Command4, &Principal::Command4_Click},
     };
 
+    // Read alongside the rest of the window when the program has not started reading them.
+    std::optional<WindowPictures> own;
+    WindowPictures *pictures = services_.pictures ? services_.pictures : &own.emplace(services_.programFolder);
+
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const ControlRow &row : windowControls()) {
         const QString name = QString::fromLatin1(row.name);
@@ -219,7 +203,7 @@ void Principal::buildControls()
             auto *image = new QLabel(this);
             image->setScaledContents(true);
             // A missing or unreadable picture leaves its box empty.
-            const QImage picture = readPicture(programFolderPath(services_.programFolder, text));
+            const QImage picture = pictures->take(text);
             if (!picture.isNull()) {
                 image->setPixmap(QPixmap::fromImage(picture));
                 // Stretched over the whole box, the picture hides what lies beneath it.

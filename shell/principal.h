@@ -26,6 +26,8 @@ class QPainter;
 
 namespace orvane {
 
+class WindowPictures;
+
 // What the window needs from outside: its services and how it reports and ends. Tests and
 // the frame tool hand in recording or silent services and drive the clock themselves.
 struct PrincipalServices {
@@ -46,6 +48,9 @@ struct PrincipalServices {
     QString recording = {};
     // Where the presentation starts at load: tick 0 playing, unless the command line says.
     StartAt start = {};
+    // The pictures, when the program started reading them before the window; otherwise the
+    // window reads them itself.
+    WindowPictures *pictures = nullptr;
 };
 
 // The one window: 25 controls built from the layout table, the clock and the commands.
