@@ -5,7 +5,7 @@
 #  - exec to tick 0 drawn (its window mapped, which the load step does once tick 0 is
 #    drawn, as an X client watching the display sees it), and exec to the recording's
 #    first sample arriving from the sink's monitor (an upper bound: the monitor is read
-#    behind the sink, polled every 5 ms), the median of several starts;
+#    behind the sink), the median of several starts;
 #  - over one whole cycle, the CPU of the program, its X server and its sound server (for
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
@@ -25,32 +25,12 @@ starts=${MEASURE_STARTS:-7}
 cycle_seconds=${MEASURE_SECONDS:-123.4}
 read -r -a servers <<<"${MEASURE_SERVERS:-pulseaudio pipewire}"
 rss_at=30
-watch_shown=$ORVANE_BUILD/bench/orvane_window_shown
+watch_shown=$ORVANE_BUILD/bench/orvane_window_shown first_sample=$ORVANE_BUILD/bench/orvane_first_sample
 [ -x "$watch_shown" ] || fail "$watch_shown is not built (it needs libxcb1-dev)"
 
 # Whether the window of the program on display $1 is shown, or program $2 has ended.
 shown_or_ended() {
     DISPLAY=$1 quiet window_id || ended "$2"
-}
-
-# Polled from the exec on: notes in SHOWN_MS when the watch $1 saw the program's window
-# mapped (the time it printed) and in HEARD_MS when the capture $2 first receives a sample
-# that is not silence (time of arrival, so a monitor that delivered silence ahead at its
-# start counts for nothing), and succeeds once both are known or the program ($3) has ended.
-shown_and_heard() {
-    local now size mapped
-    now=$((($(date +%s%N) - BEGAN) / 1000000))
-    if [ "$SHOWN_MS" = none ]; then
-        mapped=$(sed -n 2p "$1")
-        [ -z "$mapped" ] || SHOWN_MS=$(((mapped - BEGAN) / 1000000))
-    fi
-    size=$(stat -c %s "$2")
-    if [ "$HEARD_MS" = none ] && [ "$size" -gt "$SEEN" ]; then
-        od -An -v -td2 -w2 -j "$SEEN" -N $((size - SEEN)) "$2" |
-            awk '{v = $1 < 0 ? -$1 : $1} v > 8 {found = 1} END{exit !found}' && HEARD_MS=$now
-        SEEN=$size
-    fi
-    [ "$SHOWN_MS" != none ] && [ "$HEARD_MS" != none ] || ended "$3"
 }
 
 # Whether the null sink on sound server $1 renders less than 20 ms ahead.
@@ -60,30 +40,35 @@ sink_caught_up() {
 
 # Starts build $1's program (build $2 of the run) on its display and sound server, with
 # the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
+# Nothing is polled meanwhile: two watchers of their own note the window's map and the
+# first sample from the monitor (time of arrival, so a monitor that delivered silence ahead
+# at its start counts for nothing), as processes started every few milliseconds beside the
+# program slow its start by a third.
 start_shown() {
-    local build=$1 i=$2 capture=$WORK/start$2.raw watch=$WORK/shown$2.txt recorder
+    local build=$1 i=$2 shown=$WORK/shown$2.txt heard=$WORK/heard$2.txt window sound
     PULSE_SERVER=${pulse[$i]} parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
-        --latency-msec=5 >"$capture" 2>/dev/null &
-    recorder=$!
-    track "$recorder"
+        --latency-msec=5 2>/dev/null | "$first_sample" 30 >"$heard" &
+    # Its recorder ends with it, on the first write after.
+    sound=$!
+    track "$sound"
     # An idle null sink renders up to 2 s ahead, and the monitor's short latency only takes
     # hold once that lead is spent: measured before then, the first sample arrives when the
     # lead runs out, whatever the program did.
     WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up "${pulse[$i]}" || fail "the null sink kept its lead"
-    # The window's map is watched by an X client of its own: a poll by xdotool takes 60 ms.
-    DISPLAY=${displays[$i]} "$watch_shown" orvane 30 >"$watch" &
-    track "$!"
-    WAIT_INTERVAL=0.005 wait_until 10 grep -q ready "$watch" || fail "the watch for the window did not start"
-    SEEN=$(stat -c %s "$capture") SHOWN_MS=none HEARD_MS=none
+    DISPLAY=${displays[$i]} "$watch_shown" orvane 30 >"$shown" &
+    window=$!
+    track "$window"
+    WAIT_INTERVAL=0.005 wait_until 10 grep -q ready "$shown" || fail "the watch for the window did not start"
     BEGAN=$(date +%s%N)
     DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
-    WAIT_INTERVAL=0.005 wait_until 30 shown_and_heard "$watch" "$capture" "$SHOWN_PID" ||
-        fail "$build/orvane showed no window or played nothing within 30 s"
-    ended "$SHOWN_PID" && fail "$build/orvane ended before its window showed: $(cat "$WORK/program$i.log")"
-    kill "$recorder"
-    wait "$recorder" 2>/dev/null || true
+    wait "$window" || fail "$build/orvane showed no window within 30 s: $(cat "$WORK/program$i.log")"
+    # The pipeline's status is the recorder's, cut off by the watcher: what counts is the time.
+    wait "$sound" || true
+    [ -s "$heard" ] || fail "$build/orvane played nothing within 30 s: $(cat "$WORK/program$i.log")"
+    SHOWN_MS=$((($(sed -n 2p "$shown") - BEGAN) / 1000000))
+    HEARD_MS=$((($(cat "$heard") - BEGAN) / 1000000))
 }
 
 for server in "${servers[@]}"; do

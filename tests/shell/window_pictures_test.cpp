@@ -40,7 +40,9 @@ TEST(PicturesReadAhead, AreEachPictureTheLayoutNamesAndNothingElse)
     WindowPictures beside(other.path());
     EXPECT_TRUE(beside.take(QStringLiteral("portada.jpg")).isNull()) << "a FIFO";
     EXPECT_EQ(beside.take(QStringLiteral("pintura.jpg")).size(), QSize(40, 30));
-    EXPECT_TRUE(WindowPictures(QDir(folder.path()).filePath(QStringLiteral("missing"))).take(QStringLiteral("portada.jpg")).isNull());
+    EXPECT_TRUE(WindowPictures(QDir(folder.path()).filePath(QStringLiteral("missing")))
+                    .take(QStringLiteral("portada.jpg"))
+                    .isNull());
 }
 
 } // namespace
