@@ -7,6 +7,8 @@
 // Exit status 0 once a sample arrived, 1 when none did within SECONDS or the input ended,
 // 2 on bad use.
 
+#include "bench/wall_clock.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,20 +16,12 @@
 #include <cstring>
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 // A null sink's monitor gives exact zeros for silence; a resampler's rounding is within this.
 constexpr int kSilence = 8;
-
-long long now()
-{
-    timespec time{};
-    clock_gettime(CLOCK_REALTIME, &time);
-    return time.tv_sec * 1000000000LL + time.tv_nsec;
-}
 
 } // namespace
 
@@ -37,17 +31,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: orvane_first_sample SECONDS\n");
         return 2;
     }
-    const long long deadline = now() + static_cast<long long>(std::atof(argv[1]) * 1e9);
+    const long long deadline = wallClockNanoseconds() + static_cast<long long>(std::atof(argv[1]) * 1e9);
     std::array<unsigned char, 4096> bytes{};
     std::size_t held = 0; // an odd byte left from the last read
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    while (now() < deadline) {
-        if (poll(&input, 1, static_cast<int>((deadline - now()) / 1000000) + 1) <= 0)
+    while (wallClockNanoseconds() < deadline) {
+        if (poll(&input, 1, static_cast<int>((deadline - wallClockNanoseconds()) / 1000000) + 1) <= 0)
             continue;
         const ssize_t count = read(STDIN_FILENO, bytes.data() + held, bytes.size() - held);
         if (count <= 0)
             return 1;
-        const long long at = now();
+        const long long at = wallClockNanoseconds();
         const std::size_t total = held + static_cast<std::size_t>(count);
         for (std::size_t i = 0; i + 1 < total; i += 2) {
             std::int16_t sample = 0;

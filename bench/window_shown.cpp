@@ -6,8 +6,11 @@
 //
 // Exit status 0 once the window showed, 1 when it did not within SECONDS, 2 on bad use.
 
+#include "bench/wall_clock.h"
+
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,16 +18,8 @@
 #include <string>
 
 #include <poll.h>
-#include <time.h>
 
 namespace {
-
-long long now()
-{
-    timespec time{};
-    clock_gettime(CLOCK_REALTIME, &time);
-    return time.tv_sec * 1000000000LL + time.tv_nsec;
-}
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -48,7 +43,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::string name = argv[1];
-    const long long deadline = now() + static_cast<long long>(std::atof(argv[2]) * 1e9);
+    const long long deadline = wallClockNanoseconds() + static_cast<long long>(std::atof(argv[2]) * 1e9);
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
@@ -65,9 +60,9 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     pollfd display{xcb_get_file_descriptor(connection), POLLIN, 0};
-    while (now() < deadline) {
+    while (wallClockNanoseconds() < deadline) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const long long at = now();
+            const long long at = wallClockNanoseconds();
             const Reply<xcb_generic_event_t> owned(event, &std::free);
             if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
                 continue;
@@ -80,7 +75,7 @@ int main(int argc, char *argv[])
         }
         if (xcb_connection_has_error(connection))
             break;
-        poll(&display, 1, static_cast<int>(std::max(1LL, (deadline - now()) / 1000000)));
+        poll(&display, 1, static_cast<int>(std::max(1LL, (deadline - wallClockNanoseconds()) / 1000000)));
     }
     xcb_disconnect(connection);
     return 1;

@@ -417,8 +417,7 @@ private:
                 break;
             case Request::Kind::Resume:
                 if (heldAt_)
-                    anchor_ = request.at -
-                              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*heldAt_));
+                    anchor_ = request.at - durationOf(*heldAt_);
                 heldAt_.reset();
                 break;
             case Request::Kind::Mute:
@@ -445,6 +444,11 @@ private:
         return std::chrono::duration<double>(to - from).count();
     }
 
+    static Clock::duration durationOf(double seconds)
+    {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+
     bool held() const { return heldAt_.has_value(); }
 
     // Where the sound is due now, in seconds into its file.
@@ -453,7 +457,7 @@ private:
     void startSound(const Request &request)
     {
         sound_ = request.id;
-        anchor_ = request.at - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.from));
+        anchor_ = request.at - durationOf(request.from);
         heldAt_.reset();
         if (request.held)
             heldAt_ = request.from;

@@ -23,7 +23,7 @@ void CommandButton::paintEvent(QPaintEvent *event)
 {
     QStyleOptionButton option;
     initStyleOption(&option);
-    const Look look{option.state, option.features, option.rect, option.palette.cacheKey(), option.text, isDown()};
+    const Look look{option.state, option.features, option.palette.cacheKey(), option.text};
     if (!(look == drawnLook_)) {
         drawn_.forget();
         drawnLook_ = look;

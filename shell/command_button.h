@@ -22,14 +22,12 @@ protected:
 private:
     void paintFace(QPainter &painter, QStyleOptionButton option) const;
 
-    // What the face was drawn for.
+    // What the face was drawn for (pressed is in the state; its size the picture knows).
     struct Look {
         QStyle::State state;
         QStyleOptionButton::ButtonFeatures features;
-        QRect rect;
         qint64 palette = 0;
         QString text;
-        bool down = false;
         bool operator==(const Look &) const = default;
     };
     DrawnOnce drawn_;

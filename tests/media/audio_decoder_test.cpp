@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -119,6 +120,17 @@ Decoded decodeAll(const std::string &path, int mostChannels = 0)
     result.error = decoder->error();
     return result;
 }
+
+// The recording `make` writes in `scratch`, decoded for at most `mostChannels`.
+Decoded madeAndDecoded(Scratch &scratch, const std::function<void(const std::string &)> &make, int mostChannels)
+{
+    const std::string path = scratch.path("recording");
+    make(path);
+    return decodeAll(path, mostChannels);
+}
+
+// The RMS of toneOn()'s tone on a voiced channel.
+const double kVoicedRms = 0.5 / std::numbers::sqrt2;
 
 // The tone's frequency on one channel: whole periods between its first and last rising zero
 // crossings.
@@ -321,15 +333,12 @@ TEST(AudioDecoder, MixesDownByItsStatedGains)
          0.05},
     };
     Scratch scratch;
-    const double voiced = 0.5 / std::numbers::sqrt2; // the tone's RMS
     for (const Mix &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = scratch.path("recording");
-        c.make(path);
-        const Decoded d = decodeAll(path, c.mostChannels);
+        const Decoded d = madeAndDecoded(scratch, c.make, c.mostChannels);
         ASSERT_EQ(d.output.channels, static_cast<int>(c.gains.size()));
         for (int channel = 0; channel < d.output.channels; ++channel)
-            EXPECT_NEAR(rmsOf(d, channel), c.gains[channel] * voiced, c.tolerance * voiced + 1e-4)
+            EXPECT_NEAR(rmsOf(d, channel), c.gains[channel] * kVoicedRms, c.tolerance * kVoicedRms + 1e-4)
                 << "output " << channel;
     }
 }
@@ -374,19 +383,16 @@ TEST(AudioDecoder, PassesChannelsOnInTheOrderOfTheirPlaces)
         {"mixed down to mono", bytes(toneOn(2, {0})), 1, 0x4, 0},
     };
     Scratch scratch;
-    const double voiced = 0.5 / std::numbers::sqrt2; // the tone's RMS
     for (const Order &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = scratch.path("recording");
-        c.make(path);
-        const Decoded d = decodeAll(path, c.mostChannels);
+        const Decoded d = madeAndDecoded(scratch, c.make, c.mostChannels);
         EXPECT_EQ(d.speakerMask, c.mask);
         ASSERT_GT(d.output.channels, c.voicedOutput);
-        EXPECT_GT(rmsOf(d, c.voicedOutput), 0.2 * voiced) << "output " << c.voicedOutput;
+        EXPECT_GT(rmsOf(d, c.voicedOutput), 0.2 * kVoicedRms) << "output " << c.voicedOutput;
         for (int channel = 0; d.output.channels == d.source.channels && channel < d.output.channels; ++channel) {
             if (channel == c.voicedOutput)
                 continue;
-            EXPECT_LT(rmsOf(d, channel), c.tolerance * voiced) << "output " << channel;
+            EXPECT_LT(rmsOf(d, channel), c.tolerance * kVoicedRms) << "output " << channel;
         }
     }
 }
