@@ -1,6 +1,7 @@
 #include "shell/desktop_viewer.h"
 
 #include "model/runtime_error.h"
+#include "shell/session_bus.h"
 #include "shell/system_path.h"
 
 #include <QProcess>
@@ -8,9 +9,28 @@
 
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 namespace orvane {
 
 namespace {
+
+// Strings as execve takes them, made before the fork: the child may not allocate.
+class ExecList {
+public:
+    explicit ExecList(const QByteArrayList &strings) : strings_(strings)
+    {
+        for (const QByteArray &string : strings_)
+            pointers_.push_back(const_cast<char *>(string.constData()));
+        pointers_.push_back(nullptr);
+    }
+    char *const *data() const { return pointers_.data(); }
+
+private:
+    QByteArrayList strings_;
+    std::vector<char *> pointers_;
+};
 
 RuntimeError unknownMember(const QString &member)
 {
@@ -71,13 +91,10 @@ private:
         // Qt hands the child its arguments as UTF-8, which loses the bytes of a folder named
         // otherwise; the child starts the opener with the path's own bytes where Qt would
         // start it. Should that fail, Qt's own start fails alike and says so.
-        const QByteArray programBytes = systemPath(program);
-        const QByteArray pathBytes = systemPath(path);
-        process->setChildProcessModifier([programBytes, pathBytes] {
-            char *const argv[] = {const_cast<char *>(programBytes.constData()),
-                                  const_cast<char *>(pathBytes.constData()), nullptr};
-            ::execve(argv[0], argv, environ);
-        });
+        const auto argv = std::make_shared<const ExecList>(QByteArrayList{systemPath(program), systemPath(path)});
+        const auto environment = std::make_shared<const ExecList>(childEnvironment());
+        process->setChildProcessModifier(
+            [argv, environment] { ::execve(argv->data()[0], argv->data(), environment->data()); });
         process->setStandardInputFile(QProcess::nullDevice());
         // The viewer inherits the opener's output: pipes into this program would kill it with
         // SIGPIPE once the program has ended, and fill memory while it runs.

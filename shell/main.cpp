@@ -13,6 +13,7 @@
 #include "shell/scaled_view.h"
 #include "shell/screen_fit.h"
 #include "shell/screen_saver_inhibit.h"
+#include "shell/session_bus.h"
 #include "shell/system_path.h"
 #include "shell/window_pictures.h"
 
@@ -136,6 +137,7 @@ int main(int argc, char *argv[])
                            "while its recording plays."),
             programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken))
         return *status;
+    orvane::leaveSessionBusUnlaunched();
 
     // Qt's own messages too are the program's: each line says whose it is.
     qSetMessagePattern(QStringLiteral("orvane: %{if-category}%{category}: %{endif}%{message}"));

@@ -3,8 +3,18 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
+
+namespace {
+
+constexpr char kAddressVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+// An address of no transport libdbus knows.
+constexpr char kUnreachable[] = "disabled:";
+bool unreachableNamed = false;
+
+} // namespace
 
 bool namesSessionBus(const QByteArray &address, const QByteArray &runtimeFolder)
 {
@@ -15,9 +25,28 @@ bool namesSessionBus(const QByteArray &address, const QByteArray &runtimeFolder)
            S_ISSOCK(status.st_mode);
 }
 
+void leaveSessionBusUnlaunched()
+{
+    if (namesSessionBus(qgetenv(kAddressVariable), qgetenv("XDG_RUNTIME_DIR")))
+        return;
+    qputenv(kAddressVariable, kUnreachable);
+    unreachableNamed = true;
+}
+
+QByteArrayList childEnvironment()
+{
+    const QByteArray named = QByteArray(kAddressVariable) + '=' + kUnreachable;
+    QByteArrayList environment;
+    for (char **entry = environ; *entry; ++entry) {
+        if (!unreachableNamed || named != *entry)
+            environment << QByteArray(*entry);
+    }
+    return environment;
+}
+
 QDBusConnection sessionBus()
 {
-    static const bool named = namesSessionBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"), qgetenv("XDG_RUNTIME_DIR"));
+    static const bool named = namesSessionBus(qgetenv(kAddressVariable), qgetenv("XDG_RUNTIME_DIR"));
     return named ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("orvane-no-session-bus"));
 }
 

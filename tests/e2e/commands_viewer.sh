@@ -157,4 +157,19 @@ dismiss_message
 reset_restarts_the_clock
 exit_program
 
+note "where the session names no bus, none is launched for it, and the opener finds the session as it was"
+# A stand-in dbus-launch first on PATH notes being run, as libdbus runs it to launch a bus.
+mkdir -p "$WORK/unnamed"
+printf '#!/bin/sh\ntouch "$(dirname "$0")/launched"\nexit 1\n' >"$WORK/unnamed/dbus-launch"
+printf '#!/bin/sh\nprintf %%s "${DBUS_SESSION_BUS_ADDRESS-unset}" >"$(dirname "$0")/address"\n' >"$WORK/unnamed/xdg-open"
+chmod +x "$WORK/unnamed/dbus-launch" "$WORK/unnamed/xdg-open"
+start_program env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$WORK/unnamed:$PATH" "$FOLDER/orvane"
+WINDOW=$(wait_for_window)
+press "$WINDOW" spanish
+wait_until 20 test -e "$WORK/unnamed/address" || fail "the opener was not called without a session bus"
+[ "$(cat "$WORK/unnamed/address")" = unset ] ||
+    fail "the opener was given the session bus address '$(cat "$WORK/unnamed/address")'"
+[ ! -e "$WORK/unnamed/launched" ] || fail "a session bus was launched for the program"
+exit_program
+
 echo "PASS: commands_viewer"
