@@ -10,23 +10,33 @@
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
 #  - the program's RSS 30 s into that cycle;
+#  - how long after its tick the recording's first sample arrives from the sink's monitor at
+#    the wrap and after Reset (a noise recording, matched by cross-correlation);
 #  - for BUILD, the recording against the picture by the server's timing at the start and
 #    after four Resets (orvane_sound_sync);
-# and the frame tool's cost for a still of the last tick.
+# the frame tool's cost for a still of the last tick; and last bench/export.sh's figures of
+# the exports, beside the same builds.
 #
 #   bench/measure.sh [--against COMMIT] [BUILD]
 #
 # MEASURE_STARTS (7), MEASURE_SECONDS (123.4, a cycle) and MEASURE_SERVERS ("pulseaudio
-# pipewire") change how much is measured.
+# pipewire") change how much is measured; MEASURE_EXPORTS=0 leaves the exports out.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-require /usr/bin/time xdotool parec od
+require /usr/bin/time xdotool parec od sox
 starts=${MEASURE_STARTS:-7}
 cycle_seconds=${MEASURE_SECONDS:-123.4}
 read -r -a servers <<<"${MEASURE_SERVERS:-pulseaudio pipewire}"
 rss_at=30
 watch_shown=$ORVANE_BUILD/bench/orvane_window_shown first_sample=$ORVANE_BUILD/bench/orvane_first_sample
+heard_clock=$ORVANE_BUILD/bench/orvane_heard_clock offset_tool=$ORVANE_BUILD/tests/orvane_offset_in_recording
 [ -x "$watch_shown" ] || fail "$watch_shown is not built (it needs libxcb1-dev)"
+[ -x "$offset_tool" ] || fail "$offset_tool is not built (configure $ORVANE_BUILD with -DORVANE_TESTS=ON)"
+# Noise for the restarts, every stretch of it found at one place only, kept below 6 kHz,
+# which a server that resamples for its graph keeps as it is; as long as the recording.
+noise=$WORK/noise.wav noise_raw=$WORK/noise.raw
+sox -n -r 44100 -c 1 -b 16 "$noise" synth 124 whitenoise vol 0.5 sinc -6000
+sox "$noise" -t raw "$noise_raw"
 
 # Whether the window of the program on display $1 is shown, or program $2 has ended.
 shown_or_ended() {
@@ -38,37 +48,90 @@ sink_caught_up() {
     PULSE_SERVER=$1 pactl list sinks | awk '$1 == "Latency:" {lead = $2} END{exit !(lead != "" && lead < 20000)}'
 }
 
-# Starts build $1's program (build $2 of the run) on its display and sound server, with
-# the sink's monitor recorded from before the exec; sets SHOWN_PID, SHOWN_MS and HEARD_MS.
-# Nothing is polled meanwhile: two watchers of their own note the window's map and the
-# first sample from the monitor (time of arrival, so a monitor that delivered silence ahead
-# at its start counts for nothing), as processes started every few milliseconds beside the
-# program slow its start by a third.
-start_shown() {
-    local build=$1 i=$2 shown=$WORK/shown$2.txt heard=$WORK/heard$2.txt window sound
+# Starts build $1's program (build $2 of the run) with the arguments after them on its
+# display and sound server, the sink's monitor recorded from before the exec into the
+# command in RECORDER (the raw samples on its standard input, its output in
+# $WORK/heard$2.txt); sets SHOWN_PID, SHOWN_AT (the window's map, as `date +%s%N`),
+# BEGAN (the exec, likewise), MONITOR_PID and RECORDER_PID. Nothing is polled meanwhile: a
+# watcher of its own notes the window's map, as processes started every few milliseconds
+# beside the program slow its start by a third.
+launch() {
+    local build=$1 i=$2 shown=$WORK/shown$2.txt samples=$WORK/samples$2 window
+    shift 2
+    rm -f "$samples"
+    mkfifo "$samples"
     PULSE_SERVER=${pulse[$i]} parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 \
-        --latency-msec=5 2>/dev/null | "$first_sample" 30 >"$heard" &
-    # Its recorder ends with it, on the first write after.
-    sound=$!
-    track "$sound"
+        --latency-msec=5 >"$samples" 2>/dev/null &
+    MONITOR_PID=$!
+    track "$MONITOR_PID"
+    "${RECORDER[@]}" <"$samples" >"$WORK/heard$i.txt" &
+    RECORDER_PID=$!
+    track "$RECORDER_PID"
     # An idle null sink renders up to 2 s ahead, and the monitor's short latency only takes
-    # hold once that lead is spent: measured before then, the first sample arrives when the
-    # lead runs out, whatever the program did.
+    # hold once that lead is spent: measured before then, a sample arrives when the lead runs
+    # out, whatever the program did.
     WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up "${pulse[$i]}" || fail "the null sink kept its lead"
     DISPLAY=${displays[$i]} "$watch_shown" orvane 30 >"$shown" &
     window=$!
     track "$window"
     WAIT_INTERVAL=0.005 wait_until 10 grep -q ready "$shown" || fail "the watch for the window did not start"
     BEGAN=$(date +%s%N)
-    DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" >"$WORK/program$i.log" 2>&1 &
+    DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "$build/orvane" "$@" >"$WORK/program$i.log" 2>&1 &
     SHOWN_PID=$!
     track "$SHOWN_PID"
     wait "$window" || fail "$build/orvane showed no window within 30 s: $(cat "$WORK/program$i.log")"
-    # The pipeline's status is the recorder's, cut off by the watcher: what counts is the time.
-    wait "$sound" || true
-    [ -s "$heard" ] || fail "$build/orvane played nothing within 30 s: $(cat "$WORK/program$i.log")"
-    SHOWN_MS=$((($(sed -n 2p "$shown") - BEGAN) / 1000000))
-    HEARD_MS=$((($(cat "$heard") - BEGAN) / 1000000))
+    SHOWN_AT=$(sed -n 2p "$shown")
+}
+
+# Starts build $1's program (build $2 of the run) as launch does; sets SHOWN_PID, SHOWN_MS
+# and HEARD_MS, the exec to the window's map and to the first sample from the monitor (its
+# time of arrival, so a monitor that delivered silence ahead at its start counts for nothing).
+start_shown() {
+    RECORDER=("$first_sample" 30)
+    launch "$1" "$2"
+    # The recorder ends at the first sample, and the monitor with it on its next write.
+    wait "$RECORDER_PID" || true
+    [ -s "$WORK/heard$2.txt" ] || fail "$1/orvane played nothing within 30 s: $(cat "$WORK/program$2.log")"
+    SHOWN_MS=$(((SHOWN_AT - BEGAN) / 1000000))
+    HEARD_MS=$((($(cat "$WORK/heard$2.txt") - BEGAN) / 1000000))
+}
+
+# The recording's restarts as the sink's monitor hears them, for build $1 (build $2 of the
+# run): started at tick 640 with a noise recording, its clock wraps to tick 0 thirteen
+# ticks after its window shows; then Reset is pressed three times, 3 s apart. Sets
+# RESTART_MS: for the wrap and each Reset, how long after its tick the recording's first
+# sample arrived from the monitor (where the recording is heard half a second on, found by
+# cross-correlation, taken back to its start).
+heard_restarts() {
+    local i=$2 heard=$WORK/restarts$2.raw window anchor event at found offset correlation
+    RECORDER=("$heard_clock" 44100 "$heard")
+    launch "$1" "$i" --tick 640 --recording "$noise"
+    local events=($((SHOWN_AT + 13 * 189000000)))
+    sleep 4
+    window=$(DISPLAY=${displays[$i]} window_id) || fail "$1/orvane has no window"
+    # Over the Reset button. The button acts on the release, xdotool's last word a few
+    # milliseconds before it ends (given no delay, as it otherwise waits 100 ms after).
+    DISPLAY=${displays[$i]} xdotool mousemove --window "$window" 44 72
+    for _ in 1 2 3; do
+        DISPLAY=${displays[$i]} xdotool click --delay 0 1
+        events+=("$(date +%s%N)")
+        sleep 3
+    done
+    kill "$SHOWN_PID" "$MONITOR_PID"
+    wait "$SHOWN_PID" 2>/dev/null || true
+    wait "$RECORDER_PID" || fail "the monitor's recording of $1/orvane failed"
+    anchor=$(cat "$WORK/heard$i.txt")
+    RESTART_MS=()
+    for event in "${events[@]}"; do
+        at=$(awk -v e="$event" -v a="$anchor" 'BEGIN{printf "%.4f", (e - a) / 1e9 + 0.5}')
+        found=$("$offset_tool" "$noise_raw" "$heard" "$at" 0.2 0 1) || fail "nothing of the recording heard at $at s"
+        read -r offset correlation <<<"$found"
+        if awk -v c="$correlation" 'BEGIN{exit !(c > 0.9)}'; then
+            RESTART_MS+=("$(awk -v o="$offset" 'BEGIN{printf "%.0f", (0.5 - o) * 1000}')")
+        else
+            RESTART_MS+=("?")
+        fi
+    done
 }
 
 for server in "${servers[@]}"; do
@@ -136,6 +199,14 @@ for server in "${servers[@]}"; do
     done
     for pid in "${pids[@]}"; do kill "$pid"; done
 
+    # The wrap and the Resets as the monitor hears them, the builds taking turns.
+    wrap=() resets=()
+    for i in "${!BUILDS[@]}"; do
+        heard_restarts "${BUILDS[$i]}" "$i"
+        wrap+=("${RESTART_MS[0]} ms")
+        resets+=("$(IFS=/ && echo "${RESTART_MS[*]:1}") ms")
+    done
+
     echo
     echo "== on $server, over $(awk -v ns="$elapsed" 'BEGIN{printf "%.1f", ns / 1e9}') s, all builds at once"
     row "" "${LABELS[@]}"
@@ -155,6 +226,8 @@ for server in "${servers[@]}"; do
     row "sound thread wakeups" "${sound_thread[@]}"
     row "sound server wakeups (all its threads)" "${server_wakes[@]}"
     row "program RSS at ${rss_at} s" "${rss[@]}"
+    row "the wrap's first sample from the monitor (*)" "${wrap[@]}"
+    row "  after each of three Resets (*)" "${resets[@]}"
 
     sync=$ORVANE_BUILD/bench/orvane_sound_sync
     if [ -x "$sync" ]; then
@@ -173,3 +246,8 @@ done
 row "orvane-frame --tick 652, wall" "${values[@]}"
 echo "(*) when the sink's monitor first delivers a sample: a null sink hands its monitor what it"
 echo "    renders, up to its latency ahead of playing it, and never what it rewinds"
+
+if [ "${MEASURE_EXPORTS:-1}" != 0 ]; then
+    echo
+    "$bench_here/export.sh" ${against:+--against "$against"} "$ORVANE_BUILD"
+fi
