@@ -3,7 +3,6 @@
 #include "model/cycle.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
-#include "shell/session_bus.h"
 #include "shell/system_path.h"
 
 #include <QCoreApplication>
@@ -138,7 +137,7 @@ MediaControls::MediaControls(Principal &window, QString programFolder)
 
 bool MediaControls::offer(const QString &service)
 {
-    QDBusConnection bus = sessionBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     return bus.registerObject(QLatin1String(kMediaPlayerPath), this) && bus.registerService(service);
@@ -183,7 +182,7 @@ void MediaControls::announce(const QString &interface, const QVariantMap &change
         QDBusMessage::createSignal(QLatin1String(kMediaPlayerPath), QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
     signal << interface << changed << QStringList();
-    sessionBus().send(signal);
+    QDBusConnection::sessionBus().send(signal);
 }
 
 } // namespace orvane

@@ -3,7 +3,6 @@
 #include "model/cycle.h"
 #include "shell/command_line.h"
 #include "shell/media_controls.h"
-#include "shell/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,14 +23,15 @@ bool call(const QString &interface, const QString &method, const QVariantList &a
     QDBusMessage message =
         QDBusMessage::createMethodCall(mediaPlayerService(), QLatin1String(kMediaPlayerPath), interface, method);
     message.setArguments(arguments);
-    return sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() == QDBusMessage::ReplyMessage;
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 } // namespace
 
 std::optional<int> handOverToRunning(const HandOver &request)
 {
-    QDBusConnection bus = sessionBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(mediaPlayerService()))
         return std::nullopt;
     if (!request.untakeable.isEmpty()) {

@@ -1,7 +1,5 @@
 #include "shell/screen_saver_inhibit.h"
 
-#include "shell/session_bus.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -34,7 +32,7 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
             QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                            QStringLiteral("/org/freedesktop/DBus"),
                                            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        sessionBus().call(ping, QDBus::Block, kLastCallMilliseconds);
+        QDBusConnection::sessionBus().call(ping, QDBus::Block, kLastCallMilliseconds);
     }
 }
 
@@ -53,7 +51,7 @@ void ScreenSaverInhibit::setWanted(bool wanted)
 
 void ScreenSaverInhibit::inhibit()
 {
-    QDBusConnection bus = sessionBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
     QDBusMessage call = screenSaverCall("Inhibit");
@@ -80,7 +78,7 @@ void ScreenSaverInhibit::release(bool wait)
     QDBusMessage call = screenSaverCall("UnInhibit");
     call << *cookie_;
     cookie_.reset();
-    QDBusConnection bus = sessionBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (wait) {
         bus.call(call, QDBus::Block, kLastCallMilliseconds);
         return;

@@ -44,10 +44,4 @@ QByteArrayList childEnvironment()
     return environment;
 }
 
-QDBusConnection sessionBus()
-{
-    static const bool named = namesSessionBus(qgetenv(kAddressVariable), qgetenv("XDG_RUNTIME_DIR"));
-    return named ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("orvane-no-session-bus"));
-}
-
 } // namespace orvane
