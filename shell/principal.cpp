@@ -321,7 +321,10 @@ void Principal::changeClock(ClockChange change)
 void Principal::play(const Step &step)
 {
     SoundService &sound = *services_.sound;
-    const QString silencer = programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav));
+    // Found only when a silence plays: most ticks play nothing.
+    const auto silencer = [this] {
+        return programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav));
+    };
     switch (step.sound) {
     case SoundCue::None:
         break;
@@ -329,10 +332,10 @@ void Principal::play(const Step &step)
         sound.play(services_.recording, 0, false);
         break;
     case SoundCue::Silence:
-        sound.play(silencer, 0, false);
+        sound.play(silencer(), 0, false);
         break;
     case SoundCue::SilenceThenRecording:
-        sound.play(silencer, 0, false);
+        sound.play(silencer(), 0, false);
         sound.play(services_.recording, 0, false);
         break;
     case SoundCue::Pause:
