@@ -10,6 +10,9 @@
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
 #  - the program's RSS 30 s into that cycle;
+#  - beside them over the same cycle, the floor their window cannot go below: the same window
+#    drawn by one widget the cheapest way Qt allows (orvane_least_window, on an X server of
+#    its own, with no sound), its CPU and its X server's;
 #  - how long after its tick the recording's first sample arrives from the sink's monitor at
 #    the wrap and after Reset (a noise recording, matched by cross-correlation);
 #  - for BUILD, the recording against the picture by the server's timing at the start and
@@ -29,6 +32,7 @@ cycle_seconds=${MEASURE_SECONDS:-123.4}
 read -r -a servers <<<"${MEASURE_SERVERS:-pulseaudio pipewire}"
 rss_at=30
 watch_shown=$ORVANE_BUILD/bench/orvane_window_shown first_sample=$ORVANE_BUILD/bench/orvane_first_sample
+least_window=$ORVANE_BUILD/bench/orvane_least_window
 heard_clock=$ORVANE_BUILD/bench/orvane_heard_clock offset_tool=$ORVANE_BUILD/tests/orvane_offset_in_recording
 [ -x "$watch_shown" ] || fail "$watch_shown is not built (it needs libxcb1-dev)"
 [ -x "$offset_tool" ] || fail "$offset_tool is not built (configure $ORVANE_BUILD with -DORVANE_TESTS=ON)"
@@ -164,7 +168,14 @@ for server in "${servers[@]}"; do
         done
     done
 
-    # A whole cycle of every build at once, from its first tick on.
+    # A whole cycle of every build at once, from its first tick on, and the least window beside.
+    start_xvfb
+    least_xserver=${E2E_PIDS[-1]}
+    "$least_window" >"$WORK/least.log" 2>&1 &
+    least_pid=$!
+    track "$least_pid"
+    wait_until 30 eval 'quiet xdotool search --onlyvisible --name "^orvane_least_window$" || ended "$least_pid"' ||
+        fail "the least window did not show: $(cat "$WORK/least.log")"
     pids=()
     for i in "${!BUILDS[@]}"; do
         DISPLAY=${displays[$i]} PULSE_SERVER=${pulse[$i]} "${BUILDS[$i]}/orvane" >"$WORK/program$i.log" 2>&1 &
@@ -178,10 +189,11 @@ for server in "${servers[@]}"; do
         before[$i]="$(cpu_ticks "${pids[$i]}") $(cpu_ticks "${xservers[$i]}") $(cpu_ticks ${sound_pids[$i]})
             $(thread_switches "${pids[$i]}") $(thread_switches "${pids[$i]}" orvane-sound) $(switches ${sound_pids[$i]})"
     done
+    least_before="$(cpu_ticks "$least_pid") $(cpu_ticks "$least_xserver") $(thread_switches "$least_pid")"
     began=$(date +%s%N)
     sleep "$rss_at"
     rss=()
-    for pid in "${pids[@]}"; do rss+=("$(awk '/VmRSS/{printf "%.1f MiB", $2 / 1024}' "/proc/$pid/status")"); done
+    for pid in "${pids[@]}" "$least_pid"; do rss+=("$(awk '/VmRSS/{printf "%.1f MiB", $2 / 1024}' "/proc/$pid/status")"); done
     sleep "$(awk -v c="$cycle_seconds" -v r="$rss_at" 'BEGIN{print c - r}')"
     elapsed=$(($(date +%s%N) - began))
     program=() xserver=() sound=() total=() gui=() sound_thread=() server_wakes=()
@@ -197,7 +209,14 @@ for server in "${servers[@]}"; do
         sound_thread+=("$([ "$t2" -gt 0 ] && rate $((t2 - t)) "$elapsed" || echo "(not named)")")
         server_wakes+=("$(rate $((w2 - w)) "$elapsed")")
     done
-    for pid in "${pids[@]}"; do kill "$pid"; done
+    read -r p x g <<<"$least_before"
+    read -r p2 x2 g2 <<<"$(cpu_ticks "$least_pid") $(cpu_ticks "$least_xserver") $(thread_switches "$least_pid")"
+    program+=("$(share $((p2 - p)) "$elapsed")")
+    xserver+=("$(share $((x2 - x)) "$elapsed")")
+    total+=("$(share $((p2 - p + x2 - x)) "$elapsed")")
+    gui+=("$(rate $((g2 - g)) "$elapsed")")
+    sound+=(–) sound_thread+=(–) server_wakes+=(–)
+    for pid in "${pids[@]}" "$least_pid"; do kill "$pid"; done
 
     # The wrap and the Resets as the monitor hears them, the builds taking turns.
     wrap=() resets=()
@@ -209,7 +228,7 @@ for server in "${servers[@]}"; do
 
     echo
     echo "== on $server, over $(awk -v ns="$elapsed" 'BEGIN{printf "%.1f", ns / 1e9}') s, all builds at once"
-    row "" "${LABELS[@]}"
+    row "" "${LABELS[@]}" "least window"
     values=()
     # shellcheck disable=SC2086 # the starts' figures, one a word
     for i in "${!BUILDS[@]}"; do values+=("$(median ${shown[$i]}) ms"); done
