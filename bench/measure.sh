@@ -47,6 +47,11 @@ shown_or_ended() {
     DISPLAY=$1 quiet window_id || ended "$2"
 }
 
+# Whether the least window shows on the display last started, or has ended.
+least_shown_or_ended() {
+    quiet xdotool search --onlyvisible --name '^orvane_least_window$' || ended "$least_pid"
+}
+
 # Whether the null sink on sound server $1 renders less than 20 ms ahead.
 sink_caught_up() {
     PULSE_SERVER=$1 pactl list sinks | awk '$1 == "Latency:" {lead = $2} END{exit !(lead != "" && lead < 20000)}'
@@ -174,7 +179,7 @@ for server in "${servers[@]}"; do
     "$least_window" >"$WORK/least.log" 2>&1 &
     least_pid=$!
     track "$least_pid"
-    wait_until 30 eval 'quiet xdotool search --onlyvisible --name "^orvane_least_window$" || ended "$least_pid"' ||
+    wait_until 30 least_shown_or_ended ||
         fail "the least window did not show: $(cat "$WORK/least.log")"
     pids=()
     for i in "${!BUILDS[@]}"; do
