@@ -3,6 +3,7 @@
 #include "model/cycle.h"
 #include "shell/caption.h"
 #include "shell/command_button.h"
+#include "shell/credit_strip.h"
 #include "shell/layout.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
@@ -361,13 +362,44 @@ void Principal::showLook(const WindowLook &look)
     // Only a new colour repaints the window, and then only where no opaque control covers it.
     if (background != background_) {
         background_ = background;
-        update();
+        // What the strip covers, the server draws.
+        update(strip_ ? QRegion(rect()) - strip_->geometry() : QRegion(rect()));
         emit backgroundChanged();
     }
-    for (const auto &[caption, role] : credits_) {
-        const std::int16_t left = role == ControlRole::LeadingCredit ? look.leadingCaption : look.trailingCaption;
-        caption->move(twipsToPixels(left), caption->y());
+    std::vector<int> lefts;
+    for (const auto &[caption, role] : credits_)
+        lefts.push_back(twipsToPixels(role == ControlRole::LeadingCredit ? look.leadingCaption : look.trailingCaption));
+    if (strip_) {
+        strip_->place(lefts, background_);
+        return;
     }
+    for (std::size_t i = 0; i < credits_.size(); ++i)
+        credits_[i].first->move(lefts[i], credits_[i].first->y());
+}
+
+void Principal::showEvent(QShowEvent *event)
+{
+    // Shown on X11 at its own size, the server draws the credits; the captions stay where they
+    // stand, under the strip, for screen readers. Once the window is on its way, which the
+    // strip's picture would hold up.
+    if (!strip_ && CreditStrip::available(*this))
+        QTimer::singleShot(0, this, &Principal::drawCreditsOnServer);
+    QWidget::showEvent(event);
+}
+
+void Principal::drawCreditsOnServer()
+{
+    if (strip_)
+        return;
+    std::vector<Caption *> captions;
+    std::vector<int> lefts;
+    for (const auto &[caption, role] : credits_) {
+        captions.push_back(caption);
+        lefts.push_back(caption->x());
+    }
+    strip_ = new CreditStrip(std::move(captions), *this);
+    strip_->place(lefts, background_);
+    strip_->show();
 }
 
 void Principal::Form_Load()

@@ -26,6 +26,7 @@ class QPainter;
 
 namespace orvane {
 
+class CreditStrip;
 class WindowPictures;
 
 // What the window needs from outside: its services and how it reports and ends. Tests and
@@ -100,6 +101,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // The keys act whichever control has the focus, before it sees them.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -114,6 +116,7 @@ private:
     QRect pauseMarkRect() const;
     void paintPauseMark(QPainter &painter) const;
     void showLook(const WindowLook &look);
+    void drawCreditsOnServer();
     void openDocument(const QString &fileName);
     QRect focusRing(const QWidget *control) const;
     void redrawSurface();
@@ -129,6 +132,8 @@ private:
     QPushButton *Command4 = nullptr;
     // The scrolling credit captions, each with the copy it is of a credit line.
     std::vector<std::pair<Caption *, ControlRole>> credits_;
+    // Where the X server draws the credits, when it can.
+    CreditStrip *strip_ = nullptr;
     QTimer Timer1;
     // Since the clock last started or ticked; and what was left of the tick's period when it
     // was held.

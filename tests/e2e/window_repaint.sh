@@ -2,7 +2,7 @@
 # ran for a while, was partly covered by another window and uncovered, and was minimised and
 # shown again, a screenshot of it equals orvane-frame --window at the tick it shows.
 source "$(dirname "$0")/lib.sh"
-require xdotool convert compare display
+require xdotool xwininfo convert compare display
 
 start_xvfb
 start_wm
@@ -51,6 +51,11 @@ shows_a_whole_tick() {
     compare "$WORK/shown.png" "$WORK/frame$((3 * red)).png" "$WORK/difference.png" 2>/dev/null || true
     fail "$what: the window equals the whole redraw at none of ticks $((3 * red - 1)) to $((3 * red + 1))"
 }
+
+# On X11 the server draws the credits, on a window of their own over their two rows, so
+# every comparison below is of what it draws.
+xwininfo -children -id "$window" | grep -q ' 1000x34+0+728 ' ||
+    fail "the credits have no window of their own: $(xwininfo -children -id "$window")"
 
 # Past the first section's start (tick 32) and the marks before it.
 sleep 7
