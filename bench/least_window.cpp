@@ -1,9 +1,10 @@
-// The least a Qt window on X11 costs for what the program shows on every tick: its window,
-// drawn by one widget the cheapest way Qt allows. Each tick it moves the four credits as the
-// program does (the text drawn once, then blended), repaints one column of the picture for the
-// tick's mark, and on a new background repaints the whole window; there is no model, no
-// surface, no control and no sound. bench/measure.sh runs it over the same cycle beside the
-// builds, as the floor their window cannot go below.
+// The least a window whose Qt widgets paint everything costs on X11 for what the program
+// shows on every tick: its window, drawn by one widget the cheapest way Qt's painting allows.
+// Each tick it moves the four credits as the program does (the text drawn once, then
+// blended), repaints one column of the picture for the tick's mark, and on a new background
+// repaints the whole window; there is no model, no surface, no control and no sound.
+// bench/measure.sh runs it over the same cycle beside the builds, as the floor of painting
+// the credits through Qt's backing store.
 //
 //   orvane_least_window
 

@@ -10,8 +10,8 @@
 #    PipeWire: pipewire, wireplumber and pipewire-pulse), as a share of one core, and how
 #    often the program's GUI thread, its sound thread and the sound server's threads wake;
 #  - the program's RSS 30 s into that cycle;
-#  - beside them over the same cycle, the floor their window cannot go below: the same window
-#    drawn by one widget the cheapest way Qt allows (orvane_least_window, on an X server of
+#  - beside them over the same cycle, the floor of a window whose widgets paint it all: the same
+#    window drawn by one widget the cheapest way Qt's painting allows (orvane_least_window, on an X server of
 #    its own, with no sound), its CPU and its X server's;
 #  - how long after its tick the recording's first sample arrives from the sink's monitor at
 #    the wrap and after Reset (a noise recording, matched by cross-correlation);
