@@ -15,6 +15,9 @@ namespace orvane {
 namespace {
 
 constexpr std::uint8_t kDepth = 24;
+// How far the credits may move before the picture is drawn again: what it holds left of the
+// strip. A new background, every third tick, draws it again anyway.
+constexpr int kLead = 64;
 
 xcb_connection_t *x11Connection()
 {
@@ -116,29 +119,34 @@ void CreditStrip::copyInView()
         return by;
     };
     int by = drawnLefts_.empty() || background_ != drawnBackground_ ? -1 : shift();
-    if (by < 0 || by > width()) {
+    if (by < 0 || by > kLead) {
         drawPicture();
         by = 0;
     }
     xcb_copy_area(connection_, picture_, static_cast<xcb_window_t>(winId()), context_,
-                  static_cast<std::int16_t>(width() - by), 0, 0, 0, static_cast<std::uint16_t>(width()),
+                  static_cast<std::int16_t>(kLead - by), 0, 0, 0, static_cast<std::uint16_t>(width()),
                   static_cast<std::uint16_t>(height()));
     xcb_flush(connection_);
 }
 
 void CreditStrip::drawPicture()
 {
-    // The picture's right half is the strip as it stands; its left half what moves in.
-    QImage image(2 * width(), height(), QImage::Format_RGB32);
+    // What each caption shows, on transparency, as the window blends it; the captions never
+    // change.
+    if (texts_.empty()) {
+        for (Caption *caption : captions_) {
+            QImage text(caption->size(), QImage::Format_ARGB32_Premultiplied);
+            text.fill(Qt::transparent);
+            caption->render(&text, QPoint(), QRegion(), QWidget::DrawChildren);
+            texts_.push_back(std::move(text));
+        }
+    }
+    // The strip as it stands, and to its left what the next moves bring into view.
+    QImage image(kLead + width(), height(), QImage::Format_RGB32);
     image.fill(background_);
     QPainter onPicture(&image);
-    for (std::size_t i = 0; i < captions_.size(); ++i) {
-        // Each on transparency first, then onto the background, as the window blends it.
-        QImage caption(captions_[i]->size(), QImage::Format_ARGB32_Premultiplied);
-        caption.fill(Qt::transparent);
-        captions_[i]->render(&caption, QPoint(), QRegion(), QWidget::DrawChildren);
-        onPicture.drawImage(QPoint(width() + lefts_[i], captions_[i]->y() - y()), caption);
-    }
+    for (std::size_t i = 0; i < captions_.size(); ++i)
+        onPicture.drawImage(QPoint(kLead + lefts_[i], captions_[i]->y() - y()), texts_[i]);
     onPicture.end();
     if (!picture_) {
         picture_ = xcb_generate_id(connection_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -11,9 +12,9 @@ namespace orvane {
 
 class Caption;
 
-// The scrolling credit lines as the X server draws them. Their captions are drawn once into a
-// picture the server keeps, twice the window wide; a move only asks the server to copy the
-// part now in view onto the strip's own window. A tick then paints, sends and waits for
+// The scrolling credit lines as the X server draws them. Their captions are drawn into a
+// picture the server keeps, a little wider than the window; a move only asks the server to
+// copy the part now in view onto the strip's own window. A tick then paints, sends and waits for
 // nothing of them: moved as widgets, the credits repaint their rows every tick, and Qt's
 // shared-memory backing store must wait on the server before it paints over rows it has just
 // sent. The captions stay where the layout put them, under the strip, for screen readers.
@@ -38,12 +39,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Draws the captions where they stand into the server's picture, whose right half then
+    // Draws the captions where they stand into the server's picture, whose right part then
     // shows what is in view.
     void drawPicture();
     void copyInView();
 
     std::vector<Caption *> captions_;
+    std::vector<QImage> texts_;
     xcb_connection_t *connection_ = nullptr;
     xcb_pixmap_t picture_ = 0;
     xcb_gcontext_t context_ = 0;
