@@ -139,6 +139,8 @@ struct AudioDecoder::State {
     std::vector<float> gains;
     std::uint32_t speakerMask = 0;
     std::vector<float> block;
+    // 16-bit PCM, read as it is.
+    bool sixteenBit = false;
     bool ended = false;
     std::string error;
 
@@ -238,6 +240,7 @@ std::string AudioDecoder::State::open(const std::string &path, int mostChannels)
         return std::string("not a WAV, FLAC, Ogg, MP3 or AIFF file (") + (name.name ? name.name : "unknown") + ")";
     }
     source = {found.samplerate, found.channels};
+    sixteenBit = (found.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
     if (!rateInRange(source.sampleRate))
         return "a sample rate of " + std::to_string(source.sampleRate) + " Hz is out of range";
     if (source.channels < 1)
@@ -364,16 +367,23 @@ std::size_t AudioDecoder::read(std::int16_t *out, std::size_t frames)
             break;
         }
         const auto want = static_cast<sf_count_t>(std::min(frames - written, kBlockFrames));
-        const sf_count_t got = sf_readf_float(state.file, state.block.data(), want);
-        const float *in = state.block.data();
-        for (sf_count_t f = 0; f < got; ++f, in += inputs, ++written) {
-            std::int16_t *frame = out + written * outputs;
-            if (state.gains.empty()) {
-                std::transform(in, in + inputs, frame, toSample);
-                continue;
+        sf_count_t got = 0;
+        if (state.gains.empty() && state.sixteenBit) {
+            // Samples the file holds as they go out: no round trip through floats.
+            got = sf_readf_short(state.file, out + written * outputs, want);
+            written += static_cast<std::size_t>(got);
+        } else {
+            got = sf_readf_float(state.file, state.block.data(), want);
+            const float *in = state.block.data();
+            for (sf_count_t f = 0; f < got; ++f, in += inputs, ++written) {
+                std::int16_t *frame = out + written * outputs;
+                if (state.gains.empty()) {
+                    std::transform(in, in + inputs, frame, toSample);
+                    continue;
+                }
+                for (std::size_t k = 0; k < outputs; ++k)
+                    frame[k] = toSample(std::inner_product(in, in + inputs, state.gains.begin() + k * inputs, 0.0f));
             }
-            for (std::size_t k = 0; k < outputs; ++k)
-                frame[k] = toSample(std::inner_product(in, in + inputs, state.gains.begin() + k * inputs, 0.0f));
         }
         if (got < want) {
             if (state.isInterrupted())
