@@ -157,10 +157,15 @@ void TickAnnouncer::show(int tick, bool paused)
     if (now) {
         pending_.stop();
         publish();
-    } else if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds)
+    } else if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds) {
+        pending_.stop();
         publish();
-    else if (!pending_.isActive())
-        pending_.start(kAnnounceMilliseconds - static_cast<int>(sincePublished_.elapsed()));
+    } else {
+        // While the clock runs, the first tick after the second names itself, so the name
+        // never wakes the program between ticks; the timer only names the last tick shown.
+        const int left = kAnnounceMilliseconds - static_cast<int>(sincePublished_.elapsed());
+        pending_.start(std::max(left, kTickMilliseconds + kTickMilliseconds / 2));
+    }
 }
 
 void TickAnnouncer::publish()

@@ -18,8 +18,9 @@ void installAccessibleInterfaces();
 void describeForScreenReaders(QWidget *control);
 
 // The surface's name follows the clock, "tempo model, tick N of 0 to 652", changing at most once
-// a second so that a screen reader is not flooded; a tick shown sooner is named when the
-// second is up. Paused, it says so at once: "paused at tick N".
+// a second so that a screen reader is not flooded; a tick shown sooner is named by the first
+// tick after the second is up, or, if none comes, soon after it. Paused, it says so at once:
+// "paused at tick N".
 class TickAnnouncer : public QObject {
 public:
     explicit TickAnnouncer(QWidget *surface);
