@@ -1,20 +1,20 @@
 #include "shell/credit_strip.h"
 
 #include "shell/caption.h"
+#include "shell/shared_image.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace orvane {
 
 namespace {
 
-constexpr std::uint8_t kDepth = 24;
+constexpr std::uint8_t kDepth = SharedImage::kDepth;
 // How far the credits may move before the picture is drawn again: what it holds left of the
 // strip. A new background, every third tick, draws it again anyway.
 constexpr int kLead = 64;
@@ -83,11 +83,19 @@ CreditStrip::CreditStrip(std::vector<Caption *> captions, QWidget &window)
     for (const Caption *caption : captions_)
         rows |= caption->geometry();
     setGeometry(0, rows.top(), window.width(), rows.height());
+    // Sent once the thread has nothing left to do: where Qt sends a repaint meanwhile, the
+    // requests go together.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (unsent_)
+            xcb_flush(connection_);
+        unsent_ = false;
+    });
 }
 
 CreditStrip::~CreditStrip()
 {
     if (picture_) {
+        drawn_.reset();
         xcb_free_pixmap(connection_, picture_);
         xcb_free_gc(connection_, context_);
         xcb_flush(connection_);
@@ -126,7 +134,7 @@ void CreditStrip::copyInView()
     xcb_copy_area(connection_, picture_, static_cast<xcb_window_t>(winId()), context_,
                   static_cast<std::int16_t>(kLead - by), 0, 0, 0, static_cast<std::uint16_t>(width()),
                   static_cast<std::uint16_t>(height()));
-    xcb_flush(connection_);
+    unsent_ = true;
 }
 
 void CreditStrip::drawPicture()
@@ -142,30 +150,23 @@ void CreditStrip::drawPicture()
         }
     }
     // The strip as it stands, and to its left what the next moves bring into view.
-    QImage image(kLead + width(), height(), QImage::Format_RGB32);
+    const QSize size(kLead + width(), height());
+    if (!picture_) {
+        picture_ = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, kDepth, picture_, static_cast<xcb_window_t>(winId()),
+                          static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+        context_ = xcb_generate_id(connection_);
+        const std::uint32_t noExposures = 0;
+        xcb_create_gc(connection_, context_, picture_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        drawn_ = std::make_unique<SharedImage>(connection_, size);
+    }
+    QImage &image = drawn_->pixels();
     image.fill(background_);
     QPainter onPicture(&image);
     for (std::size_t i = 0; i < captions_.size(); ++i)
         onPicture.drawImage(QPoint(kLead + lefts_[i], captions_[i]->y() - y()), texts_[i]);
     onPicture.end();
-    if (!picture_) {
-        picture_ = xcb_generate_id(connection_);
-        xcb_create_pixmap(connection_, kDepth, picture_, static_cast<xcb_window_t>(winId()),
-                          static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(image.height()));
-        context_ = xcb_generate_id(connection_);
-        const std::uint32_t noExposures = 0;
-        xcb_create_gc(connection_, context_, picture_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    }
-    // In pieces no longer than the server takes in one request.
-    const std::size_t most = std::size_t(xcb_get_maximum_request_length(connection_)) * 4 - 32;
-    const int rowsAtOnce = std::max(1, static_cast<int>(most / static_cast<std::size_t>(image.bytesPerLine())));
-    for (int row = 0; row < image.height(); row += rowsAtOnce) {
-        const int rows = std::min(rowsAtOnce, image.height() - row);
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, picture_, context_,
-                      static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(rows), 0,
-                      static_cast<std::int16_t>(row), 0, kDepth,
-                      static_cast<std::uint32_t>(rows * image.bytesPerLine()), image.constScanLine(row));
-    }
+    drawn_->put(picture_, context_);
     drawnLefts_ = lefts_;
     drawnBackground_ = background_;
 }

@@ -98,11 +98,13 @@ stand_in_opener() {
 # or of the size $1 (WIDTHxHEIGHT).
 start_xvfb() {
     require Xvfb xdpyinfo
-    local size=${1:-1024x768}
+    local size=${1:-1024x768} options
+    # More of the server's options, such as "-extension MIT-SHM", from XVFB_OPTIONS.
+    read -r -a options <<<"${XVFB_OPTIONS:-}"
     # Xvfb takes a free display itself and names it once it listens, so checks that run side
     # by side never share one.
     rm -f "$WORK/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${options[@]}" 3>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
     track $!
     wait_until 20 test -s "$WORK/xvfb.display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"

@@ -5,6 +5,9 @@ source "$(dirname "$0")/lib.sh"
 require xdotool xwininfo convert compare display
 
 start_xvfb
+# Run without shared memory (window_repaint_unshared.sh), the server has none to offer.
+[[ ${XVFB_OPTIONS:-} != *"-extension MIT-SHM"* ]] || ! xdpyinfo -queryExtensions | grep -q MIT-SHM ||
+    fail "the X server offers shared memory all the same"
 start_wm
 copy_program "$WORK/program"
 copy_frame_tool "$WORK/program"
