@@ -160,12 +160,10 @@ void CreditStrip::drawPicture()
         xcb_create_gc(connection_, context_, picture_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
         drawn_ = std::make_unique<SharedImage>(connection_, size);
     }
-    QImage &image = drawn_->pixels();
-    image.fill(background_);
-    QPainter onPicture(&image);
+    QPainter &onPicture = drawn_->painter();
+    onPicture.fillRect(QRect(QPoint(), size), background_);
     for (std::size_t i = 0; i < captions_.size(); ++i)
         onPicture.drawImage(QPoint(kLead + lefts_[i], captions_[i]->y() - y()), texts_[i]);
-    onPicture.end();
     drawn_->put(picture_, context_);
     drawnLefts_ = lefts_;
     drawnBackground_ = background_;

@@ -19,21 +19,20 @@ bool takesSharedFiles(xcb_connection_t *connection)
         return false;
     xcb_shm_query_version_reply_t *version =
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
-    const bool takes = version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+    const bool takes =
+        version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
     std::free(version);
     return takes;
 }
 
 } // namespace
 
-SharedImage::SharedImage(xcb_connection_t *connection, QSize size)
-    : connection_(connection)
-    , size_(size)
+SharedImage::SharedImage(xcb_connection_t *connection, QSize size) : connection_(connection), size_(size)
 {
     if (takesSharedFiles(connection_))
         share();
     if (!shared())
-        image_ = QImage(size_, QImage::Format_RGB32);
+        ownPixels();
 }
 
 SharedImage::~SharedImage()
@@ -57,7 +56,8 @@ void SharedImage::share()
     }
     // The server reads it only; xcb closes the file once it has sent it.
     const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-    if (xcb_generic_error_t *error = xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment, file, 1))) {
+    if (xcb_generic_error_t *error =
+            xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment, file, 1))) {
         std::free(error);
         ::munmap(memory, bytes);
         return;
@@ -67,6 +67,13 @@ void SharedImage::share()
     segment_ = segment;
     image_ = QImage(static_cast<uchar *>(memory_), size_.width(), size_.height(), static_cast<qsizetype>(bytesPerLine),
                     QImage::Format_RGB32);
+    painter_.begin(&image_);
+}
+
+void SharedImage::ownPixels()
+{
+    image_ = QImage(size_, QImage::Format_RGB32);
+    painter_.begin(&image_);
 }
 
 void SharedImage::unshare()
@@ -78,12 +85,13 @@ void SharedImage::unshare()
     reading_.reset();
     xcb_shm_detach(connection_, segment_);
     segment_ = 0;
+    painter_.end();
     image_ = QImage();
     ::munmap(memory_, bytes_);
     memory_ = nullptr;
 }
 
-QImage &SharedImage::pixels()
+QPainter &SharedImage::painter()
 {
     if (reading_) {
         xcb_generic_error_t *error = xcb_request_check(connection_, *reading_);
@@ -92,10 +100,10 @@ QImage &SharedImage::pixels()
         if (error) {
             std::free(error);
             unshare();
-            image_ = QImage(size_, QImage::Format_RGB32);
+            ownPixels();
         }
     }
-    return image_;
+    return painter_;
 }
 
 void SharedImage::put(xcb_drawable_t drawable, xcb_gcontext_t context)
@@ -111,8 +119,8 @@ void SharedImage::put(xcb_drawable_t drawable, xcb_gcontext_t context)
     const int rowsAtOnce = std::max(1, static_cast<int>(most / static_cast<std::size_t>(image_.bytesPerLine())));
     for (int row = 0; row < height; row += rowsAtOnce) {
         const int rows = std::min(rowsAtOnce, height - row);
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, context, width, static_cast<std::uint16_t>(rows),
-                      0, static_cast<std::int16_t>(row), 0, kDepth,
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, context, width,
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(row), 0, kDepth,
                       static_cast<std::uint32_t>(rows * image_.bytesPerLine()), image_.constScanLine(row));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 
 #include <xcb/shm.h>
@@ -24,10 +25,11 @@ public:
     SharedImage(const SharedImage &) = delete;
     SharedImage &operator=(const SharedImage &) = delete;
 
-    // The pixels to draw on. If the server may still be reading the ones last put, waits until
-    // it has: only a round trip, and seldom even that, since anything the server sent since
-    // tells.
-    QImage &pixels();
+    // A painter on the pixels, the same from one drawing to the next: beginning one costs more
+    // than a strip of captions drawn with it. If the server may still be reading the pixels
+    // last put, waits until it has: only a round trip, and seldom even that, since anything
+    // the server sent since tells.
+    QPainter &painter();
     // Copies the whole image to 0,0 of `drawable`; the caller flushes.
     void put(xcb_drawable_t drawable, xcb_gcontext_t context);
     // Whether the server reads the image from shared memory.
@@ -36,10 +38,12 @@ public:
 private:
     void share();
     void unshare();
+    void ownPixels();
 
     xcb_connection_t *const connection_;
     const QSize size_;
     QImage image_;
+    QPainter painter_;
     void *memory_ = nullptr;
     std::size_t bytes_ = 0;
     xcb_shm_seg_t segment_ = 0;
