@@ -510,39 +510,39 @@ void Principal::closeEvent(QCloseEvent *event)
 void Principal::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // The frame lines are a pixel wide and straight: rectangles, as the background is.
     struct Line {
-        QLine line;
-        QRect span;
+        QRect pixels;
         QColor colour;
     };
     std::vector<Line> lines;
     for (const ControlRow &row : windowControls()) {
         if (row.kind == ControlKind::Line) {
             const QLine line = pixelLine(std::get<TwipsLine>(row.shape));
-            const QRect span(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                             QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
-            lines.push_back({line, span, windowsColour(row.colour, palette())});
+            lines.push_back({QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                                   QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))),
+                             windowsColour(row.colour, palette())});
         }
     }
     const QWidget *focused = focusWidget();
     const QRect ring = focused && focused != this && focused->hasFocus() ? focusRing(focused) : QRect();
     const QRect pauseMark = presentation_.state() == Presentation::State::Paused ? pauseMarkRect() : QRect();
-    // Rectangle by rectangle, each the painter's only clip: clipped to the whole region (many
+    // Rectangle by rectangle, each filled only within itself: clipped to the whole region (many
     // rectangles on the ticks that repaint the background) the painter walks all of them for
     // every pixel it draws.
     for (const QRect &rect : event->region()) {
-        painter.setClipRect(rect);
         painter.fillRect(rect, background_);
         for (const Line &line : lines) {
-            if (rect.intersects(line.span)) {
-                painter.setPen(QPen(line.colour, 0));
-                painter.drawLine(line.line);
-            }
+            if (rect.intersects(line.pixels))
+                painter.fillRect(rect & line.pixels, line.colour);
         }
         if (rect.intersects(ring))
-            painter.fillRect(ring, palette().color(QPalette::Highlight));
-        if (rect.intersects(pauseMark))
+            painter.fillRect(rect & ring, palette().color(QPalette::Highlight));
+        if (rect.intersects(pauseMark)) {
+            painter.setClipRect(rect);
             paintPauseMark(painter);
+            painter.setClipping(false);
+        }
     }
 }
 
