@@ -42,6 +42,9 @@ constexpr double kAheadSeconds = 0.01;
 // wait either; at most once a second.
 constexpr double kMostBehindSeconds = 0.2;
 constexpr auto kCatchUpInterval = std::chrono::seconds(1);
+// How stale the heard position may grow while the sound is fed: each timing the server is
+// asked for wakes it twice over, and a stall shows in the next one asked.
+constexpr auto kTimingInterval = std::chrono::seconds(2);
 // A server's socket appears a moment before it listens, and its sink a moment after: a
 // connection made for a request or a new socket is tried a few times before the thread
 // waits for the next change.
@@ -332,19 +335,21 @@ private:
         }
     }
 
-    // The server's request for more; the timing asked for with it keeps the heard position fresh.
-    static void onWritable(pa_stream *stream, std::size_t bytes, void *self)
+    // The server's request for more; a timing asked for with it, once kTimingInterval has
+    // passed, keeps the heard position fresh.
+    static void onWritable(pa_stream *, std::size_t bytes, void *self)
     {
         auto *worker = static_cast<Worker *>(self);
-        if (worker->feed(bytes))
-            worker->updateTiming(stream);
+        if (worker->feed(bytes) && Clock::now() - worker->timingAsked_ >= kTimingInterval)
+            worker->updateTiming();
     }
 
-    static void onStarted(pa_stream *stream, void *self) { static_cast<Worker *>(self)->updateTiming(stream); }
+    static void onStarted(pa_stream *, void *self) { static_cast<Worker *>(self)->updateTiming(); }
 
-    static void updateTiming(pa_stream *stream)
+    void updateTiming()
     {
-        if (pa_operation *update = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        timingAsked_ = Clock::now();
+        if (pa_operation *update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
             pa_operation_unref(update);
     }
 
@@ -602,7 +607,7 @@ private:
         if (!corked_)
             if (pa_operation *trigger = pa_stream_trigger(stream_, nullptr, nullptr))
                 pa_operation_unref(trigger);
-        updateTiming(stream_);
+        updateTiming();
     }
 
     // A sound asked for while there was no output, heard late, or already written ahead of
@@ -753,6 +758,7 @@ private:
     std::uint64_t decodedFrames_ = 0;
     std::uint64_t framesAtFlush_ = 0;
     Clock::time_point lastCatchUp_;
+    Clock::time_point timingAsked_;
     // Where the current sound begins in the stream, in bytes, once the server has said.
     std::optional<std::int64_t> soundStart_;
     std::int64_t writtenSinceFlush_ = 0;
