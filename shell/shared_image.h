@@ -32,10 +32,10 @@ public:
     QPainter &painter();
     // Copies the whole image to 0,0 of `drawable`; the caller flushes.
     void put(xcb_drawable_t drawable, xcb_gcontext_t context);
-    // Whether the server reads the image from shared memory.
-    bool shared() const { return segment_ != 0; }
 
 private:
+    // Whether the server reads the image from shared memory.
+    bool shared() const { return segment_ != 0; }
     void share();
     void unshare();
     void ownPixels();
