@@ -31,8 +31,8 @@ public:
         sound_.play(path, fromMs, held);
         ++plays;
     }
-    void pause() override { sound_.pause(); }
-    void resume() override { sound_.resume(); }
+    void pause(int atMs) override { sound_.pause(atMs); }
+    void resume(int atMs) override { sound_.resume(atMs); }
     void setMuted(bool muted) override { sound_.setMuted(muted); }
     orvane::media::PlaybackPosition position() const { return sound_.player().position(); }
 

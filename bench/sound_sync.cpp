@@ -51,8 +51,8 @@ public:
         if (QFileInfo(path).fileName() == QLatin1String(orvane::kRecordingWav + 1))
             starts.push_back({requests_, Clock::now()});
     }
-    void pause() override { sound_.pause(); }
-    void resume() override { sound_.resume(); }
+    void pause(int atMs) override { sound_.pause(atMs); }
+    void resume(int atMs) override { sound_.resume(atMs); }
     void setMuted(bool muted) override { sound_.setMuted(muted); }
     orvane::media::PlaybackPosition position() const { return sound_.player().position(); }
 

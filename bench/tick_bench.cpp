@@ -161,6 +161,24 @@ void timerEvent(benchmark::State &state)
 }
 BENCHMARK(timerEvent)->Name("Timer1_Timer/offscreen");
 
+// A move of the real window to a tick (a key, a media control's seek): the cycle up to it
+// drawn anew on the cleared surface, and shown.
+void moveTo(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    orvane::SilentSound sound;
+    orvane::DesktopViewerRegistry viewer;
+    orvane::Principal window({.sound = &sound,
+                              .automation = &viewer,
+                              .programFolder = folder.path(),
+                              .manualClock = true,
+                              .recording = orvane::recordingBeside(folder.path())});
+    window.Form_Load();
+    for (auto _ : state)
+        window.moveTo(static_cast<int>(state.range(0)));
+}
+BENCHMARK(moveTo)->Name("moveTo/offscreen")->Arg(1)->Arg(326)->Arg(651)->Unit(benchmark::kMillisecond);
+
 // What one timer event hands Qt to repaint, over a whole cycle of the shown window with its
 // pictures: the area of every paint event of the window and its controls, as a share of the
 // window.

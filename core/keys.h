@@ -1,11 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 namespace orvane {
 
-// What a person asks of the presentation with a key or a media control.
+// What a person asks of the presentation with a key, a button or a media control.
 enum class Command {
     PlayPause, // pause, or resume
     Play,      // resume, or start again after a document command
@@ -17,37 +16,52 @@ enum class Command {
     First,          // tick 0
     Last,           // the last tick
     Mute,           // sound off or on; the recording keeps its place
+    Reset,          // the window's default button
+    Exit,           // its cancel button
 };
 
 // The keys every front end reads, named for what is printed on them; each front end maps
 // its own key codes onto these.
-enum class Key { Space, K, MediaPlayPause, Left, Right, PageUp, PageDown, Home, End, M };
+enum class Key { Space, K, MediaPlayPause, Left, Right, PageUp, PageDown, Home, End, M, Enter, Escape };
 
 struct KeyBinding {
     Key key;
     Command command;
+    bool buttonTakesIt; // a focused button takes the key itself: it presses that button
 };
 
 inline constexpr KeyBinding kKeyBindings[] = {
-    {Key::Space, Command::PlayPause},
-    {Key::K, Command::PlayPause},
-    {Key::MediaPlayPause, Command::PlayPause},
-    {Key::Left, Command::StepBack},
-    {Key::Right, Command::StepForward},
-    {Key::PageUp, Command::SectionBack},
-    {Key::PageDown, Command::SectionForward},
-    {Key::Home, Command::First},
-    {Key::End, Command::Last},
-    {Key::M, Command::Mute},
+    {Key::Space, Command::PlayPause, true},
+    {Key::K, Command::PlayPause, false},
+    {Key::MediaPlayPause, Command::PlayPause, false},
+    {Key::Left, Command::StepBack, false},
+    {Key::Right, Command::StepForward, false},
+    {Key::PageUp, Command::SectionBack, false},
+    {Key::PageDown, Command::SectionForward, false},
+    {Key::Home, Command::First, false},
+    {Key::End, Command::Last, false},
+    {Key::M, Command::Mute, false},
+    {Key::Enter, Command::Reset, true},
+    {Key::Escape, Command::Exit, false},
 };
 
-constexpr std::optional<Command> commandFor(Key key)
+// Where the key comes from: a focused button presses itself on some keys.
+enum class Focus { Elsewhere, OnButton };
+
+constexpr std::optional<Command> commandFor(Key key, Focus focus = Focus::Elsewhere)
 {
     for (const KeyBinding &binding : kKeyBindings) {
         if (binding.key == key)
-            return binding.command;
+            return binding.buttonTakesIt && focus == Focus::OnButton ? std::nullopt : std::optional(binding.command);
     }
     return std::nullopt;
+}
+
+// The commands a front end carries out by pressing the button that stands for them, so that
+// the press is seen and runs the button's own handler.
+constexpr bool pressesAButton(Command command)
+{
+    return command == Command::Reset || command == Command::Exit;
 }
 
 } // namespace orvane

@@ -147,4 +147,23 @@ constexpr std::span<const ControlRow> windowControls()
     return layout::kControls;
 }
 
+// What the window shows in its free background, besides its controls: the mark of a paused
+// presentation right of the notice's end, left of the frame round the cover picture, on the
+// notice's line; and, on the page, the sound control under the buttons.
+inline constexpr TwipsRect kPauseMarkTwips{11640, 120, 3240, 255};
+inline constexpr TwipsRect kSoundControlTwips{135, 3360, 1065, 960};
+
+// The explanation a document button opens, in the program folder; nullptr for the others.
+constexpr const char *documentFor(ControlRole role)
+{
+    switch (role) {
+    case ControlRole::SpanishDocument:
+        return "Quelvaria.pdf";
+    case ControlRole::EnglishDocument:
+        return "Quelvarish.pdf";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace orvane

@@ -1,6 +1,5 @@
 #include "core/presentation.h"
 
-#include "model/cycle.h"
 #include "model/numeric.h"
 #include "model/runtime_error.h"
 
@@ -19,19 +18,32 @@ constexpr std::int16_t kCaptionStep = 23;
 // The trailing copy of each credit line lies this many twips left of the leading one: the
 // window's width, so that one copy enters as the other leaves.
 constexpr std::int16_t kCaptionPairOffset = 15000;
+// A timer event this close before its tick's time is taken as on time: timers keep whole
+// milliseconds.
+constexpr Micros kOnTime = 1000;
 
-// Every tick of a cycle begun by `start` up to `last`, drawn by a copy of the model.
-void drawTicks(Procedimientos model, std::int16_t last, CycleStart start)
+// What the ticks `from` to `last` of a cycle leave on the surface, drawn by a copy of the
+// model the short way: each tick's marks in order, then the last tick's drawing. Every tick
+// draws its figure whole, and each tick's figure holds the one before it, call for call, so
+// the last one drawn over the marks leaves every pixel as drawing each tick in full does.
+void drawTicks(Procedimientos model, std::int16_t from, std::int16_t last)
 {
-    for (model.Contador = start == CycleStart::Reset ? 1 : 0; model.Contador <= last; ++model.Contador)
-        model.Dibujar();
+    if (last < from)
+        return;
+    for (model.Contador = from; model.Contador < last; ++model.Contador)
+        model.drawGridMarks();
+    model.Dibujar();
 }
 
-// A step that changes the clock and the sound and nothing else yet.
-Step change(ClockChange clock, SoundCue sound)
+std::int16_t firstDrawn(CycleStart start)
+{
+    return start == CycleStart::Reset ? 1 : 0;
+}
+
+// A step that changes the sound and nothing else yet.
+Step cue(SoundCue sound)
 {
     Step step;
-    step.clock = clock;
     step.sound = sound;
     return step;
 }
@@ -42,7 +54,19 @@ void checkTick(std::int16_t tick)
         throw RuntimeError::internal("no tick " + std::to_string(tick) + " in the cycle");
 }
 
+std::int16_t inCycle(int tick)
+{
+    return static_cast<std::int16_t>(std::clamp<int>(tick, 0, kLastTick));
+}
+
 } // namespace
+
+int captionLeft(const ControlRow &caption, const WindowLook &look)
+{
+    if (!look.scrolled)
+        return std::get<TwipsRect>(caption.shape).left;
+    return caption.role == ControlRole::LeadingCredit ? look.leadingCaption : look.trailingCaption;
+}
 
 WindowLook Presentation::lookAt(std::int16_t tick)
 {
@@ -51,7 +75,26 @@ WindowLook Presentation::lookAt(std::int16_t tick)
     return {static_cast<std::uint16_t>(red), leading, sub16(leading, kCaptionPairOffset)};
 }
 
-Step Presentation::load(StartAt start)
+WindowLook Presentation::loadLook()
+{
+    WindowLook look;
+    look.background = kLoadBackground;
+    look.scrolled = false;
+    return look;
+}
+
+std::optional<Micros> Presentation::due() const
+{
+    return clock_.when(std::int64_t(tick()) + 1);
+}
+
+Step Presentation::timed(Step step) const
+{
+    step.due = state_ == State::Ended ? std::nullopt : due();
+    return step;
+}
+
+Step Presentation::load(Micros now, StartAt start)
 {
     checkTick(start.tick);
     modulo_.load();
@@ -59,80 +102,110 @@ Step Presentation::load(StartAt start)
     cycleStart_ = CycleStart::Load;
     if (start.tick != 0 || start.paused) {
         modulo_.Contador = start.tick;
-        Step step = at(start.tick);
+        Step step = at(now, start.tick);
         // Tick 0 keeps the layout's look until the first timer event, as a plain load does.
         if (start.tick == 0)
-            step.look.reset();
-        return step;
+            step.look = loadLook();
+        return timed(step);
     }
-    // The background and the captions keep the layout's values until the first timer event.
-    Step step = change(ClockChange::Start, SoundCue::Recording);
+    clock_.start(now, 0);
+    Step step = cue(SoundCue::Recording);
     step.clear = true;
+    step.look = loadLook();
     step.draw = Drawing::Tick;
-    return step;
+    return timed(step);
 }
 
-Step Presentation::timer()
+Step Presentation::timer(Micros now)
 {
+    if (!clock_.running() || state_ != State::Running)
+        return timed({});
+    const TickSpan range = round();
+    // The counter is the model's 16-bit integer, which a tick past its end overflows.
+    const std::int16_t next = tick() == range.last ? range.first : add16(tick(), 1);
+    std::int64_t due = clock_.tickAt(now + kOnTime);
+    if (due <= tick())
+        return timed({}); // early: the tick is still to come
     Step step;
-    step.draw = Drawing::Tick;
-    if (modulo_.Contador == kLastTick) {
-        modulo_.Contador = 0;
-        cycleStart_ = CycleStart::Wrap;
+    if (due > range.last) {
+        // Round again, on the same time base, as often as the time since asks.
+        const std::int64_t span = range.last - range.first + 1;
+        const std::int64_t rounds = (due - range.last - 1) / span + 1;
+        clock_.rewind(rounds * span * kTickMicros);
+        due -= rounds * span;
         step.clear = true;
-        step.sound = SoundCue::Recording;
+        modulo_.Contador = static_cast<std::int16_t>(due);
+        cycleStart_ = CycleStart::Wrap;
+        if (range == TickSpan{} && due == 0) {
+            step.sound = SoundCue::Recording;
+            step.draw = Drawing::Tick;
+        } else {
+            // Begun again inside the cycle, or caught up past its start: as a move shows it.
+            step.sound = SoundCue::RecordingFrom;
+            step.soundFrom = clock_.placeAt(now);
+            step.draw = Drawing::Cycle;
+        }
     } else {
-        modulo_.Contador = add16(modulo_.Contador, 1);
+        catchUpFrom_ = next;
+        modulo_.Contador = static_cast<std::int16_t>(due);
+        step.draw = due == catchUpFrom_ ? Drawing::Tick : Drawing::CatchUp;
     }
     step.look = lookAt(modulo_.Contador);
-    return step;
+    return timed(step);
 }
 
-Step Presentation::reset()
+Step Presentation::reset(Micros now)
 {
     modulo_.Contador = 0;
     state_ = State::Running;
     cycleStart_ = CycleStart::Reset;
-    Step step = change(ClockChange::Start, SoundCue::SilenceThenRecording);
+    clock_.start(now, 0);
+    Step step = cue(SoundCue::SilenceThenRecording);
     step.clear = true;
-    return step;
+    return timed(step);
 }
 
-Step Presentation::document()
+Step Presentation::document(Micros)
 {
     state_ = State::Stopped;
-    return change(ClockChange::Stop, SoundCue::Silence);
+    clock_.stop();
+    return timed(cue(SoundCue::Silence));
 }
 
-Step Presentation::unload()
+Step Presentation::unload(Micros)
 {
     state_ = State::Ended;
+    clock_.stop();
     // Ending stops the clock with everything else, after the silencer has started.
-    Step step = change(ClockChange::None, SoundCue::Silence);
+    Step step = cue(SoundCue::Silence);
     step.end = true;
-    return step;
+    return timed(step);
 }
 
-Step Presentation::command(Command command)
+Step Presentation::command(Micros now, Command command)
 {
     switch (command) {
     case Command::PlayPause:
         if (state_ == State::Stopped)
-            return reset();
-        return state_ == State::Running ? pause() : state_ == State::Paused ? resume() : Step{};
+            return reset(now);
+        return state_ == State::Running ? pause(now) : state_ == State::Paused ? resume(now) : timed({});
     case Command::Play:
         if (state_ == State::Stopped)
-            return reset();
-        return state_ == State::Paused ? resume() : Step{};
+            return reset(now);
+        return state_ == State::Paused ? resume(now) : timed({});
     case Command::Pause:
-        return state_ == State::Running ? pause() : Step{};
+        return state_ == State::Running ? pause(now) : timed({});
+    case Command::Reset:
+        return state_ == State::Unloaded || state_ == State::Ended ? timed({}) : reset(now);
+    case Command::Exit:
+        return state_ == State::Unloaded || state_ == State::Ended ? timed({}) : unload(now);
     case Command::Mute: {
         if (state_ == State::Unloaded || state_ == State::Ended)
             return {};
         muted_ = !muted_;
         Step step;
         step.muted = muted_;
-        return step;
+        return timed(step);
     }
     case Command::StepBack:
     case Command::StepForward:
@@ -141,12 +214,12 @@ Step Presentation::command(Command command)
     case Command::First:
     case Command::Last:
         if (state_ != State::Running && state_ != State::Paused)
-            return {};
+            return timed({});
         if (const std::int16_t to = target(command); to != tick())
-            return moveTo(to);
-        return {};
+            return moveTo(now, to);
+        return timed({});
     }
-    return {};
+    return timed({});
 }
 
 std::int16_t Presentation::target(Command command) const
@@ -178,44 +251,70 @@ std::int16_t Presentation::target(Command command) const
     }
 }
 
-Step Presentation::moveTo(std::int16_t tick)
+Step Presentation::moveTo(Micros now, int tick)
 {
-    checkTick(tick);
     if (state_ != State::Running && state_ != State::Paused)
-        return {};
-    modulo_.Contador = tick;
+        return timed({});
+    const std::int16_t to = inCycle(tick);
+    modulo_.Contador = to;
     // A cycle as the wrap begins it: every mark from tick 0 on, and the wrap's look there.
     cycleStart_ = CycleStart::Wrap;
-    return at(tick);
+    return timed(at(now, to));
 }
 
-Step Presentation::at(std::int16_t tick)
+Step Presentation::at(Micros now, std::int16_t tick)
 {
     Step step;
     step.clear = true;
     step.draw = Drawing::Cycle;
     step.look = lookAt(tick);
-    step.soundFromMs = tick * kTickMilliseconds;
+    step.soundFrom = tick * kTickMicros;
+    clock_.start(now, tick);
     if (state_ == State::Paused) {
+        clock_.hold(now, tick);
         step.sound = SoundCue::PausedAt;
     } else {
         // The next tick a whole period after the recording starts from this one.
-        step.clock = ClockChange::Start;
         step.sound = SoundCue::RecordingFrom;
     }
     return step;
 }
 
-Step Presentation::pause()
+Step Presentation::pause(Micros now)
 {
     state_ = State::Paused;
-    return change(ClockChange::Hold, SoundCue::Pause);
+    clock_.hold(now, tick());
+    Step step = cue(SoundCue::Pause);
+    step.soundFrom = clock_.placeAt(now);
+    return timed(step);
 }
 
-Step Presentation::resume()
+Step Presentation::resume(Micros now)
 {
     state_ = State::Running;
-    return change(ClockChange::Continue, SoundCue::Resume);
+    Step step = cue(SoundCue::Resume);
+    step.soundFrom = clock_.placeAt(now);
+    clock_.resume(now);
+    return timed(step);
+}
+
+Step Presentation::setRate(Micros now, double rate)
+{
+    clock_.setRate(now, rate);
+    return timed({});
+}
+
+Step Presentation::setLoop(Micros now, std::optional<TickSpan> range)
+{
+    if (range) {
+        const std::int16_t first = inCycle(std::min(range->first, range->last));
+        range = TickSpan{first, inCycle(std::max(range->first, range->last))};
+    }
+    loop_ = range;
+    const TickSpan round = this->round();
+    if ((state_ == State::Running || state_ == State::Paused) && (tick() < round.first || tick() > round.last))
+        return moveTo(now, round.first);
+    return timed({});
 }
 
 void Presentation::draw(Drawing drawing) const
@@ -227,7 +326,10 @@ void Presentation::draw(Drawing drawing) const
         modulo_.Dibujar();
         break;
     case Drawing::Cycle:
-        drawTicks(modulo_, tick(), cycleStart_);
+        drawTicks(modulo_, firstDrawn(cycleStart_), tick());
+        break;
+    case Drawing::CatchUp:
+        drawTicks(modulo_, catchUpFrom_, tick());
         break;
     }
 }
@@ -235,7 +337,7 @@ void Presentation::draw(Drawing drawing) const
 void Presentation::drawCycle(Surface &surface, std::int16_t tick, CycleStart start) const
 {
     surface.clear();
-    drawTicks(modulo_.drawingOn(surface), tick, start);
+    drawTicks(modulo_.drawingOn(surface), firstDrawn(start), tick);
 }
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/clock.h"
 #include "core/keys.h"
+#include "core/layout.h"
 #include "model/procedimientos.h"
 #include "surface/surface.h"
 
@@ -13,14 +15,18 @@ namespace orvane {
 // x = 0); Reset clears the surface and leaves tick 0 undrawn until the next wrap.
 enum class CycleStart { Load, Wrap, Reset };
 
-// The window's background and the scrolling captions' left edges, as the timer event of a
-// tick sets them.
+// The window's background and the scrolling captions' left edges. The load shows the layout's
+// own: its background, each caption where the layout places it; a timer event, the tick's.
 struct WindowLook {
     std::uint32_t background = 0;     // 0x00BBGGRR: pure red
     std::int16_t leadingCaption = 0;  // twips: the leading copy of each credit line
     std::int16_t trailingCaption = 0; // twips: the trailing copy, one pair offset behind
+    bool scrolled = true;             // false: the captions stand where the layout places them
     bool operator==(const WindowLook &) const = default;
 };
+
+// Where a credit caption's left edge stands in `look`, in twips.
+int captionLeft(const ControlRow &caption, const WindowLook &look);
 
 // What a step does to the sound.
 enum class SoundCue {
@@ -28,23 +34,19 @@ enum class SoundCue {
     Recording,            // the recording, from its start
     Silence,              // the silencer, which cuts the recording off
     SilenceThenRecording, // the silencer, then the recording from its start
-    Pause,                // the recording holds where it is
+    Pause,                // the recording holds where it is: at Step::soundFrom
     Resume,               // and goes on from there
-    RecordingFrom,        // the recording, from Step::soundFromMs on
-    PausedAt,             // the recording, held at Step::soundFromMs until resumed
+    RecordingFrom,        // the recording, from Step::soundFrom on
+    PausedAt,             // the recording, held at Step::soundFrom until resumed
 };
 
 // What a step draws on the picture after any clear.
 enum class Drawing {
     None,
-    Tick,  // what falls due at the current tick
-    Cycle, // every tick of the cycle up to the current one, as a running cycle leaves it
+    Tick,    // what falls due at the current tick
+    Cycle,   // every tick of the cycle up to the current one, as a running cycle leaves it
+    CatchUp, // every tick after the one shown up to the current one: the clock was held up
 };
-
-// Hold and Continue pause and resume the clock within a tick: Hold stops it, keeping what
-// is left of the tick's period; Continue starts it with what was left, then whole periods,
-// so that a paused recording and the picture go on in step.
-enum class ClockChange { None, Start, Stop, Hold, Continue };
 
 // Where the presentation starts at load: a tick, playing or paused there.
 struct StartAt {
@@ -52,15 +54,23 @@ struct StartAt {
     bool paused = false;
 };
 
-// The answer to one event: what the front end does, in this order. The clock stops first,
-// so nothing of the step runs with the clock on that should not; then the surface is
-// cleared, the sound started, the look applied, the picture drawn (draw()), and last the
-// clock started.
+// Ticks the clock goes round, both included.
+struct TickSpan {
+    std::int16_t first = 0;
+    std::int16_t last = kLastTick;
+    bool operator==(const TickSpan &) const = default;
+};
+
+// The answer to one event: what the front end does, in this order. When no tick is due the
+// clock stops first, so nothing of the step runs with the clock on that should not; then the
+// surface is cleared, the sound started, the look applied, the picture drawn (draw()), and
+// last the clock's one timer set for when the next tick is due; then the end.
 struct Step {
-    ClockChange clock = ClockChange::None;
+    // When the next timer event is due; unset: none is, the clock stands still.
+    std::optional<Micros> due;
     bool clear = false;
     SoundCue sound = SoundCue::None;
-    int soundFromMs = 0;
+    Micros soundFrom = 0;           // microseconds into the recording
     std::optional<bool> muted;      // set: the sound is now off (true) or on
     std::optional<WindowLook> look; // unset: the window keeps what it shows
     Drawing draw = Drawing::None;
@@ -68,9 +78,10 @@ struct Step {
     bool operator==(const Step &) const = default;
 };
 
-// The presentation as a plain value: the clock's events advance or wrap the tick, and each
-// answers what the window shows. The model draws on the surface it is given, and only when
-// the front end calls draw(), so that the front end keeps the order of the steps.
+// The presentation as a plain value: every event carries the time it came at, the clock's
+// events advance or wrap the tick, and each answers what the window shows and when the next
+// tick is due. The model draws on the surface it is given, and only when the front end calls
+// draw(), so that the front end keeps the order of the steps.
 class Presentation {
 public:
     enum class State { Unloaded, Running, Paused, Stopped, Ended };
@@ -80,21 +91,28 @@ public:
     // The window's load: the model's tables, tick 0 drawn, the clock started. Started at a
     // later tick, the picture is the cycle up to it and the recording plays from there;
     // started paused, the clock waits and the recording is held there.
-    Step load(StartAt start = {});
-    // One timer event: the next tick, or tick 0 again after the last.
-    Step timer();
+    Step load(Micros now, StartAt start = {});
+    // One timer event: the tick due now, the next one or tick 0 again after the last, or, when
+    // the clock was held up, every tick missed drawn at once; early, nothing but the time due.
+    Step timer(Micros now);
     // Reset: tick 0, the surface cleared and the recording restarted; nothing drawn, the
     // look left to the next timer event.
-    Step reset();
+    Step reset(Micros now);
     // A document command: the clock stops and the recording is cut off.
-    Step document();
+    Step document(Micros now);
     // Unload: the recording is cut off and the program ends.
-    Step unload();
+    Step unload(Micros now);
     // A key or a media control. Moves keep playing or paused as they were; stopped by a
     // document command, what plays acts as Reset and nothing moves.
-    Step command(Command command);
-    // Goes to `tick`, 0 to the last, as a running cycle shows it; the recording from there.
-    Step moveTo(std::int16_t tick);
+    Step command(Micros now, Command command);
+    // Goes to `tick` (outside the cycle: its nearest end), as a running cycle shows it; the
+    // recording from there.
+    Step moveTo(Micros now, int tick);
+    // The clock's rate from now on, 0.25 to 2 (kept within them).
+    Step setRate(Micros now, double rate);
+    // The clock goes round `range` alone (its ends kept inside the cycle and in order), or the
+    // whole cycle again; a tick outside it moves to its first.
+    Step setLoop(Micros now, std::optional<TickSpan> range);
 
     // What a step draws, on the picture.
     void draw(Drawing drawing) const;
@@ -103,9 +121,20 @@ public:
     State state() const { return state_; }
     bool muted() const { return muted_; }
     CycleStart cycleStart() const { return cycleStart_; }
+    double rate() const { return clock_.rate(); }
+    // How long a tick lasts at the clock's rate.
+    Micros period() const { return static_cast<Micros>(static_cast<double>(kTickMicros) / clock_.rate()); }
+    std::optional<TickSpan> loop() const { return loop_; }
+    // When the next tick is due; unset while the clock stands still.
+    std::optional<Micros> due() const;
+    // Where the recording should be at `now`, in microseconds into it: a step's sound started
+    // later than the step (after a long drawing) starts from here.
+    Micros soundAt(Micros now) const { return clock_.placeAt(now); }
 
     // What a timer event shows at `tick`, whatever came before it: tick 0 as the wrap shows it.
     static WindowLook lookAt(std::int16_t tick);
+    // What the load shows: the layout's background, the captions where it places them.
+    static WindowLook loadLook();
     // What stands on the picture at `tick` of a cycle begun by `start`: a clear, then the
     // drawing of every tick of the cycle up to `tick`, on `surface` alone.
     void drawCycle(Surface &surface, std::int16_t tick, CycleStart start) const;
@@ -115,16 +144,24 @@ public:
     Procedimientos &modulo() { return modulo_; }
 
 private:
-    Step at(std::int16_t tick);
-    Step pause();
-    Step resume();
+    Step at(Micros now, std::int16_t tick);
+    Step pause(Micros now);
+    Step resume(Micros now);
     // The tick a moving command goes to from the current one.
     std::int16_t target(Command command) const;
+    // The ticks the clock goes round now.
+    TickSpan round() const { return loop_.value_or(TickSpan{}); }
+    // Every answer says when the next tick is due.
+    Step timed(Step step) const;
 
     Procedimientos modulo_;
+    Clock clock_;
+    std::optional<TickSpan> loop_;
     bool muted_ = false;
     State state_ = State::Unloaded;
     CycleStart cycleStart_ = CycleStart::Load;
+    // The tick after the last one drawn, where a catching up starts.
+    std::int16_t catchUpFrom_ = 0;
 };
 
 } // namespace orvane

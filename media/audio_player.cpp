@@ -418,11 +418,11 @@ private:
                 break;
             case Request::Kind::Pause:
                 if (!heldAt_)
-                    heldAt_ = secondsSince(anchor_, request.at);
+                    heldAt_ = request.from;
                 break;
             case Request::Kind::Resume:
                 if (heldAt_)
-                    anchor_ = request.at - durationOf(*heldAt_);
+                    anchor_ = request.at - durationOf(request.from);
                 heldAt_.reset();
                 break;
             case Request::Kind::Mute:
@@ -779,14 +779,14 @@ std::uint64_t AudioPlayer::play(const std::string &path, double fromSeconds, boo
     return worker_->post(Worker::Request::Kind::Play, path, fromSeconds, held);
 }
 
-void AudioPlayer::pause()
+void AudioPlayer::pause(double atSeconds)
 {
-    worker_->post(Worker::Request::Kind::Pause);
+    worker_->post(Worker::Request::Kind::Pause, {}, atSeconds);
 }
 
-void AudioPlayer::resume()
+void AudioPlayer::resume(double atSeconds)
 {
-    worker_->post(Worker::Request::Kind::Resume);
+    worker_->post(Worker::Request::Kind::Resume, {}, atSeconds);
 }
 
 void AudioPlayer::setMuted(bool muted)

@@ -50,10 +50,11 @@ public:
     // until resume() when `held`; returns the request's number, which position() then names.
     // The file is opened anew unless it is the one playing and has not changed since.
     std::uint64_t play(const std::string &path, double fromSeconds = 0, bool held = false);
-    // Holds the sound where it is heard, then goes on from there: its due position stands
-    // still between the two calls.
-    void pause();
-    void resume();
+    // Holds the sound, then goes on: the stream is held at the server and goes on from the
+    // sample it stopped at, while where the sound is due stands still between the two calls,
+    // at `atSeconds` into its file, as the caller's clock says.
+    void pause(double atSeconds);
+    void resume(double atSeconds);
     // Muted, the sound runs on in silence; unmuted, it is heard again where it has got to.
     void setMuted(bool muted);
     PlaybackPosition position() const;

@@ -93,8 +93,10 @@ public:
     // polygon's section (Inicio) and each late group.
     std::vector<std::int16_t> sectionStarts() const;
 
-private:
+    // Dibujar's first stage alone: the grid marks that fall at Contador.
     void drawGridMarks() const;
+
+private:
     void drawFrame() const;
     void drawOutlineCircles() const;
     // Returns Radio as the chain leaves it, for the late figures of the same call.

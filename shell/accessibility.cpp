@@ -1,6 +1,6 @@
 #include "shell/accessibility.h"
 
-#include "model/cycle.h"
+#include "core/announcement.h"
 #include "shell/caption.h"
 #include "shell/picture_box.h"
 #include "shell/principal.h"
@@ -17,32 +17,6 @@
 namespace orvane {
 
 namespace {
-
-constexpr int kAnnounceMilliseconds = 1000;
-
-struct Description {
-    const char *control;
-    const char *name; // nullptr: the control names itself
-    const char *description;
-};
-
-// The buttons' visible captions are kept; a question mark is no word to read out.
-constexpr Description kDescriptions[] = {
-    {"Command1", "Reiniciar Reset", "Starts the cycle again from tick 0, with the recording."},
-    {"Command2", "Ayuda en español",
-     "Stops the presentation and opens the Spanish explanation, Quelvaria.pdf, in the PDF viewer."},
-    {"Command3", "Help in English",
-     "Stops the presentation and opens the English explanation, Quelvarish.pdf, in the PDF viewer."},
-    {"Command4", "Salir Exit", "Silences the recording and ends the program."},
-    {"Picture1", nullptr,
-     "The drawing surface: the time grid and the nested polygons and circles, drawn tick by tick."},
-    {"Image1", "Cover picture of Velunara",
-     "An island with towers on a central hill, sailing ships and a paddle steamer on swirling water "
-     "and figures floating in the sky, with the composer's name and the title lettered in yellow across the top."},
-    {"Image2", "Painting: the artist's vision of the mathematical model",
-     "Angular bands, staircases, an arched bridge, a rolled scroll with a spiral and a drum beneath a sun "
-     "with long rays in a blue sky with clouds."},
-};
 
 // The order a reader meets the window's controls in: the notice, the buttons top to
 // bottom, the surface, the right-hand column top to bottom, the credit lines. Each credit
@@ -132,47 +106,13 @@ void describeForScreenReaders(QWidget *control)
         control->setAccessibleName(caption->text());
         return;
     }
-    for (const Description &entry : kDescriptions) {
+    for (const AccessibleText &entry : kAccessibleTexts) {
         if (control->objectName() == QLatin1String(entry.control)) {
             if (entry.name)
                 control->setAccessibleName(QString::fromUtf8(entry.name));
             control->setAccessibleDescription(QString::fromUtf8(entry.description));
         }
     }
-}
-
-TickAnnouncer::TickAnnouncer(QWidget *surface) : surface_(surface)
-{
-    pending_.setSingleShot(true);
-    connect(&pending_, &QTimer::timeout, this, &TickAnnouncer::publish);
-}
-
-void TickAnnouncer::show(int tick, bool paused)
-{
-    // A person stepping through a still waits for each answer, and pausing or playing is
-    // said at once.
-    const bool now = paused || paused != paused_;
-    tick_ = tick;
-    paused_ = paused;
-    if (now) {
-        pending_.stop();
-        publish();
-    } else if (!sincePublished_.isValid() || sincePublished_.elapsed() >= kAnnounceMilliseconds) {
-        pending_.stop();
-        publish();
-    } else {
-        // While the clock runs, the first tick after the second names itself, so the name
-        // never wakes the program between ticks; the timer only names the last tick shown.
-        const int left = kAnnounceMilliseconds - static_cast<int>(sincePublished_.elapsed());
-        pending_.start(std::max(left, kTickMilliseconds + kTickMilliseconds / 2));
-    }
-}
-
-void TickAnnouncer::publish()
-{
-    surface_->setAccessibleName(paused_ ? QStringLiteral("paused at tick %1").arg(tick_)
-                                        : QStringLiteral("tempo model, tick %1 of 0 to %2").arg(tick_).arg(kLastTick));
-    sincePublished_.restart();
 }
 
 } // namespace orvane

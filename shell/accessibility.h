@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
-
 class QWidget;
 
 namespace orvane {
@@ -16,24 +12,5 @@ void installAccessibleInterfaces();
 // their text, the surface is a canvas, and the buttons and pictures have names and
 // descriptions in words. Call once a control has its object name.
 void describeForScreenReaders(QWidget *control);
-
-// The surface's name follows the clock, "tempo model, tick N of 0 to 652", changing at most once
-// a second so that a screen reader is not flooded; a tick shown sooner is named by the first
-// tick after the second is up, or, if none comes, soon after it. Paused, it says so at once:
-// "paused at tick N".
-class TickAnnouncer : public QObject {
-public:
-    explicit TickAnnouncer(QWidget *surface);
-    void show(int tick, bool paused);
-
-private:
-    void publish();
-
-    QWidget *surface_;
-    int tick_ = 0;
-    bool paused_ = false;
-    QElapsedTimer sincePublished_;
-    QTimer pending_;
-};
 
 } // namespace orvane

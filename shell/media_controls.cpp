@@ -1,6 +1,6 @@
 #include "shell/media_controls.h"
 
-#include "model/cycle.h"
+#include "core/media_position.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
@@ -11,13 +11,9 @@
 #include <QDBusMessage>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace orvane {
 
 namespace {
-
-constexpr qlonglong kMicrosecondsPerTick = qlonglong(kTickMilliseconds) * 1000;
 
 // org.mpris.MediaPlayer2: the program itself.
 class RootAdaptor : public QDBusAbstractAdaptor {
@@ -85,12 +81,11 @@ public slots:
     void Stop() { controls_->window().stop(); }
     void Next() { run(Command::SectionForward); }
     void Previous() { run(Command::SectionBack); }
-    void Seek(qlonglong offset) { moveTo(controls_->position() + offset); }
+    void Seek(qlonglong offset) { moveTo(offsetPosition(controls_->position(), offset)); }
     void SetPosition(const QDBusObjectPath &track, qlonglong position)
     {
         // A position for another track, or outside this one, is ignored.
-        if (track.path() == QLatin1String(kCycleTrackId) && position >= 0 &&
-            position <= kLastTick * kMicrosecondsPerTick)
+        if (track.path() == QLatin1String(kCycleTrackId) && onTrack(position))
             moveTo(position);
     }
     void OpenUri(const QString &) {}
@@ -100,12 +95,7 @@ signals:
 
 private:
     void run(Command command) { controls_->window().run(command); }
-    // To the tick the position falls in; before the start is the start, past the end the last tick.
-    void moveTo(qlonglong position)
-    {
-        controls_->window().moveTo(
-            static_cast<int>(std::clamp<qlonglong>(position / kMicrosecondsPerTick, 0, kLastTick)));
-    }
+    void moveTo(qlonglong position) { controls_->window().moveTo(tickAtPosition(position)); }
 
     MediaControls *controls_;
 };
@@ -157,7 +147,7 @@ QString MediaControls::playbackStatus() const
 
 qlonglong MediaControls::position() const
 {
-    return window_.presentation().tick() * kMicrosecondsPerTick;
+    return positionOf(window_.presentation().tick());
 }
 
 QVariantMap MediaControls::metadata() const
@@ -165,7 +155,7 @@ QVariantMap MediaControls::metadata() const
     const QString cover = programFolderPath(programFolder_, QStringLiteral("\\portada.jpg"));
     return {
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId)))},
-        {QStringLiteral("mpris:length"), qlonglong(kCycleTicks) * kMicrosecondsPerTick},
+        {QStringLiteral("mpris:length"), qlonglong(kCycleMicros)},
         // Percent-encoded from the name's bytes, which need not be UTF-8.
         {QStringLiteral("mpris:artUrl"),
          QUrl::fromEncoded("file://" + systemPath(cover).toPercentEncoding("/")).toString()},

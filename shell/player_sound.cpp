@@ -21,14 +21,14 @@ void PlayerSound::play(const QString &path, int fromMs, bool held)
     player_.play(systemPath(path).toStdString(), fromMs / 1000.0, held);
 }
 
-void PlayerSound::pause()
+void PlayerSound::pause(int atMs)
 {
-    player_.pause();
+    player_.pause(atMs / 1000.0);
 }
 
-void PlayerSound::resume()
+void PlayerSound::resume(int atMs)
 {
-    player_.resume();
+    player_.resume(atMs / 1000.0);
 }
 
 void PlayerSound::setMuted(bool muted)

@@ -11,8 +11,8 @@ class PlayerSound : public SoundService {
 public:
     PlayerSound();
     void play(const QString &path, int fromMs, bool held) override;
-    void pause() override;
-    void resume() override;
+    void pause(int atMs) override;
+    void resume(int atMs) override;
     void setMuted(bool muted) override;
     const media::AudioPlayer &player() const { return player_; }
 

@@ -1,6 +1,5 @@
 #include "shell/principal.h"
 
-#include "model/cycle.h"
 #include "shell/caption.h"
 #include "shell/command_button.h"
 #include "shell/credit_strip.h"
@@ -29,8 +28,6 @@ namespace orvane {
 namespace {
 
 constexpr int kFocusRingWidth = 2;
-constexpr const char *kSpanishDocument = "Quelvaria.pdf";
-constexpr const char *kEnglishDocument = "Quelvarish.pdf";
 
 QFont windowFont(bool bold)
 {
@@ -61,6 +58,9 @@ constexpr KeyCode kKeyCodes[] = {
     {Qt::Key_Home, Key::Home},
     {Qt::Key_End, Key::End},
     {Qt::Key_M, Key::M},
+    {Qt::Key_Return, Key::Enter},
+    {Qt::Key_Enter, Key::Enter},
+    {Qt::Key_Escape, Key::Escape},
 };
 
 std::optional<Key> keyFor(const QKeyEvent &event)
@@ -75,9 +75,6 @@ std::optional<Key> keyFor(const QKeyEvent &event)
     return std::nullopt;
 }
 
-// The pause mark's free background: right of the notice's end, left of the frame round the
-// cover picture, on the notice's line (twips).
-constexpr TwipsRect kPauseMarkTwips{11640, 120, 3240, 255};
 // The two bars of the mark, in pixels.
 constexpr int kPauseBarWidth = 3;
 constexpr int kPauseBarGap = 3;
@@ -108,7 +105,10 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     , Picture1(new PictureBox(this))
     , tee_(Picture1->surface())
     , presentation_(tee_)
-    , tickName_(Picture1)
+    , applier_(presentation_, tee_, *Picture1,
+               {services_.sound, services_.recording,
+                [this] { return programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav)); }},
+               *this, [this] { return now(); })
 {
     Q_ASSERT(services_.sound && services_.automation);
     if (!services_.fatal)
@@ -129,11 +129,10 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     buildControls();
     Picture1->setRedraw([this] { redrawSurface(); });
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(kTickMilliseconds);
     if (!services_.manualClock)
-        connect(&Timer1, &QTimer::timeout, this, &Principal::Timer1_Timer);
+        connect(&timer(), &QTimer::timeout, this, &Principal::Timer1_Timer);
+    connect(&applier_, &StepApplier::stateChanged, this, &Principal::stateChanged);
+    connect(&applier_, &StepApplier::moved, this, &Principal::moved);
     // Every control that takes the focus shows it by a ring in the highlight colour.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (QWidget *control : {old, now}) {
@@ -196,7 +195,7 @@ void Principal::buildControls()
             auto *caption = new Caption(text, row.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft,
                                         windowsColour(row.colour, palette()), this);
             if (row.role == ControlRole::LeadingCredit || row.role == ControlRole::TrailingCredit)
-                credits_.emplace_back(caption, row.role);
+                credits_.emplace_back(caption, &row);
             widget = caption;
             break;
         }
@@ -231,14 +230,22 @@ void Principal::buildControls()
         tabOrder.front().second->setFocus();
 }
 
-template <typename Step> void Principal::guarded(const char *handler, Step &&step)
+Micros Principal::now() const
+{
+    return services_.manualClock ? manualNow_ : StepApplier::now();
+}
+
+void Principal::guarded(const char *handler, const std::function<Step(Micros now)> &event,
+                        const std::function<void()> &then)
 {
     if (ended_)
         return;
     // Nothing a handler raises may escape into the event loop: report it, then end.
     std::optional<RuntimeError> failure;
     try {
-        step();
+        applier_.apply(event(now()));
+        if (then && !ended_)
+            then();
     } catch (const RuntimeError &error) {
         failure = error;
     } catch (const std::exception &error) {
@@ -247,113 +254,15 @@ template <typename Step> void Principal::guarded(const char *handler, Step &&ste
     if (!failure)
         return;
     ended_ = true;
-    Timer1.stop();
+    timer().stop();
     services_.fatal(QString::fromLatin1(handler), *failure);
     services_.end(EXIT_FAILURE);
 }
 
-void Principal::apply(const Step &step)
+void Principal::end()
 {
-    if (step.clock == ClockChange::Stop || step.clock == ClockChange::Hold)
-        changeClock(step.clock);
-    if (step.clear)
-        tee_.clear();
-    // A move draws the cycle up to its tick, which may take a while: its sound starts after
-    // it, with the clock. Otherwise the sound starts before the drawing, as the load does.
-    const bool soundAfterDrawing = step.draw == Drawing::Cycle;
-    if (!soundAfterDrawing)
-        play(step);
-    if (step.look)
-        showLook(*step.look);
-    presentation_.draw(step.draw);
-    if (step.clear || step.draw != Drawing::None)
-        Picture1->present();
-    const Presentation::State state = presentation_.state();
-    const bool paused = state == Presentation::State::Paused;
-    const bool pauseChanged = paused != (shownState_ == Presentation::State::Paused);
-    if (step.draw != Drawing::None || pauseChanged)
-        tickName_.show(presentation_.tick(), paused);
-    if (paused || pauseChanged)
-        update(pauseMarkRect());
-    if (soundAfterDrawing)
-        play(step);
-    if (step.clock == ClockChange::Start || step.clock == ClockChange::Continue)
-        changeClock(step.clock);
-    if (step.end) {
-        ended_ = true;
-        Timer1.stop();
-        services_.end(EXIT_SUCCESS);
-    }
-    if (state != shownState_) {
-        shownState_ = state;
-        emit stateChanged();
-    }
-    if (step.clear)
-        emit moved();
-}
-
-void Principal::changeClock(ClockChange change)
-{
-    switch (change) {
-    case ClockChange::None:
-        break;
-    case ClockChange::Stop:
-        Timer1.stop();
-        break;
-    case ClockChange::Hold:
-        // The recording holds mid-tick: the tick's rest is due after it resumes.
-        heldRemainder_ = std::clamp(period_ - static_cast<int>(sinceTick_.elapsed()), 1, kTickMilliseconds);
-        Timer1.stop();
-        break;
-    case ClockChange::Start:
-        Timer1.start(kTickMilliseconds);
-        period_ = kTickMilliseconds;
-        sinceTick_.start();
-        break;
-    case ClockChange::Continue:
-        // Then whole periods again, from the first timer event on.
-        Timer1.start(heldRemainder_);
-        period_ = heldRemainder_;
-        sinceTick_.start();
-        break;
-    }
-}
-
-void Principal::play(const Step &step)
-{
-    SoundService &sound = *services_.sound;
-    // Found only when a silence plays: most ticks play nothing.
-    const auto silencer = [this] {
-        return programFolderPath(services_.programFolder, QString::fromLatin1(kSilencerWav));
-    };
-    switch (step.sound) {
-    case SoundCue::None:
-        break;
-    case SoundCue::Recording:
-        sound.play(services_.recording, 0, false);
-        break;
-    case SoundCue::Silence:
-        sound.play(silencer(), 0, false);
-        break;
-    case SoundCue::SilenceThenRecording:
-        sound.play(silencer(), 0, false);
-        sound.play(services_.recording, 0, false);
-        break;
-    case SoundCue::Pause:
-        sound.pause();
-        break;
-    case SoundCue::Resume:
-        sound.resume();
-        break;
-    case SoundCue::RecordingFrom:
-        sound.play(services_.recording, step.soundFromMs, false);
-        break;
-    case SoundCue::PausedAt:
-        sound.play(services_.recording, step.soundFromMs, true);
-        break;
-    }
-    if (step.muted)
-        sound.setMuted(*step.muted);
+    ended_ = true;
+    services_.end(EXIT_SUCCESS);
 }
 
 void Principal::showLook(const WindowLook &look)
@@ -367,8 +276,8 @@ void Principal::showLook(const WindowLook &look)
         emit backgroundChanged();
     }
     std::vector<int> lefts;
-    for (const auto &[caption, role] : credits_)
-        lefts.push_back(twipsToPixels(role == ControlRole::LeadingCredit ? look.leadingCaption : look.trailingCaption));
+    for (const auto &[caption, row] : credits_)
+        lefts.push_back(twipsToPixels(captionLeft(*row, look)));
     if (strip_) {
         strip_->place(lefts, background_);
         return;
@@ -393,7 +302,7 @@ void Principal::drawCreditsOnServer()
         return;
     std::vector<Caption *> captions;
     std::vector<int> lefts;
-    for (const auto &[caption, role] : credits_) {
+    for (const auto &[caption, row] : credits_) {
         captions.push_back(caption);
         lefts.push_back(caption->x());
     }
@@ -404,21 +313,18 @@ void Principal::drawCreditsOnServer()
 
 void Principal::Form_Load()
 {
-    guarded("Form_Load", [this] { apply(presentation_.load(services_.start)); });
+    guarded("Form_Load", [this](Micros now) { return presentation_.load(now, services_.start); });
 }
 
 void Principal::Timer1_Timer()
 {
-    guarded("Timer1_Timer", [this] {
-        sinceTick_.start();
-        period_ = kTickMilliseconds;
-        // The first event after a resume came after what was left of a period.
-        if (Timer1.isActive() && Timer1.interval() != kTickMilliseconds)
-            Timer1.setInterval(kTickMilliseconds);
-        apply(presentation_.timer());
-        // Last, so whatever it dispatches acts as if it came after this tick.
+    // Driven by the caller, each event comes when its tick falls due.
+    if (services_.manualClock)
+        manualNow_ = presentation_.due().value_or(manualNow_);
+    guarded("Timer1_Timer", [this](Micros now) { return presentation_.timer(now); });
+    // Last, so whatever it dispatches acts as if it came after this tick.
+    if (!ended_)
         QCoreApplication::processEvents();
-    });
 }
 
 void Principal::redrawSurface()
@@ -427,28 +333,38 @@ void Principal::redrawSurface()
         return;
     // Drawn again on the surface alone: the clock, the sound and any recorder attached see
     // nothing of it.
-    guarded("Picture1_Paint",
-            [this] { presentation_.drawCycle(Picture1->surface(), presentation_.tick(), presentation_.cycleStart()); });
+    guarded("Picture1_Paint", [this](Micros) {
+        presentation_.drawCycle(Picture1->surface(), presentation_.tick(), presentation_.cycleStart());
+        Step unchanged;
+        unchanged.due = presentation_.due();
+        return unchanged;
+    });
 }
 
 void Principal::Command1_Click()
 {
-    guarded("Command1_Click", [this] { apply(presentation_.reset()); });
+    guarded("Command1_Click", [this](Micros now) { return presentation_.reset(now); });
 }
 
 void Principal::Command2_Click()
 {
-    guarded("Command2_Click", [this] { openDocument(QString::fromLatin1(kSpanishDocument)); });
+    openDocument("Command2_Click", ControlRole::SpanishDocument);
 }
 
 void Principal::Command3_Click()
 {
-    guarded("Command3_Click", [this] { openDocument(QString::fromLatin1(kEnglishDocument)); });
+    openDocument("Command3_Click", ControlRole::EnglishDocument);
 }
 
-void Principal::openDocument(const QString &fileName)
+void Principal::openDocument(const char *handler, ControlRole button)
 {
-    apply(presentation_.document());
+    guarded(
+        handler, [this](Micros now) { return presentation_.document(now); }, [this, button] { open(button); });
+}
+
+void Principal::open(ControlRole button)
+{
+    const QString fileName = QString::fromLatin1(documentFor(button));
 
     const QString path = programFolderPath(services_.programFolder, QLatin1Char('\\') + fileName);
     struct stat status {};
@@ -476,29 +392,32 @@ void Principal::reportViewerFailure(const QString &document, const QString &reas
 
 void Principal::Command4_Click()
 {
-    guarded("Command4_Click", [this] { close(); });
+    if (!ended_)
+        close();
 }
 
 void Principal::run(Command command)
 {
-    guarded("Form_KeyDown", [this, command] { apply(presentation_.command(command)); });
+    if (pressesAButton(command)) {
+        (command == Command::Reset ? Command1 : Command4)->click();
+        return;
+    }
+    guarded("Form_KeyDown", [this, command](Micros now) { return presentation_.command(now, command); });
 }
 
 void Principal::moveTo(int tick)
 {
-    guarded("Form_KeyDown", [this, tick] {
-        apply(presentation_.moveTo(static_cast<std::int16_t>(std::clamp<int>(tick, 0, kLastTick))));
-    });
+    guarded("Form_KeyDown", [this, tick](Micros now) { return presentation_.moveTo(now, tick); });
 }
 
 void Principal::stop()
 {
-    guarded("Form_KeyDown", [this] { apply(presentation_.document()); });
+    guarded("Form_KeyDown", [this](Micros now) { return presentation_.document(now); });
 }
 
 void Principal::Form_Unload()
 {
-    guarded("Form_Unload", [this] { apply(presentation_.unload()); });
+    guarded("Form_Unload", [this](Micros now) { return presentation_.unload(now); });
 }
 
 void Principal::closeEvent(QCloseEvent *event)
@@ -526,7 +445,7 @@ void Principal::paintEvent(QPaintEvent *event)
     }
     const QWidget *focused = focusWidget();
     const QRect ring = focused && focused != this && focused->hasFocus() ? focusRing(focused) : QRect();
-    const QRect pauseMark = presentation_.state() == Presentation::State::Paused ? pauseMarkRect() : QRect();
+    const QRect pauseMark = presentation_.state() == Presentation::State::Paused ? pixelRect(kPauseMarkTwips) : QRect();
     // Rectangle by rectangle, each filled only within itself: clipped to the whole region (many
     // rectangles on the ticks that repaint the background) the painter walks all of them for
     // every pixel it draws.
@@ -546,15 +465,15 @@ void Principal::paintEvent(QPaintEvent *event)
     }
 }
 
-QRect Principal::pauseMarkRect() const
+void Principal::showPauseMark()
 {
-    return pixelRect(kPauseMarkTwips);
+    update(pixelRect(kPauseMarkTwips));
 }
 
 void Principal::paintPauseMark(QPainter &painter) const
 {
     // Two bars and the tick's number, right-aligned, in the notice's white.
-    const QRect room = pauseMarkRect();
+    const QRect room = pixelRect(kPauseMarkTwips);
     const QColor white = windowsColour(layout::kWhite, palette());
     painter.setFont(windowFont(true));
     painter.setPen(white);
@@ -580,28 +499,13 @@ bool Principal::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const std::optional<Key> key = keyFor(*static_cast<QKeyEvent *>(event));
-    // Space on a focused button presses it.
-    if (!key || (*key == Key::Space && qobject_cast<QAbstractButton *>(watched)))
+    const Focus focus = qobject_cast<QAbstractButton *>(watched) ? Focus::OnButton : Focus::Elsewhere;
+    const std::optional<Command> command = key ? commandFor(*key, focus) : std::nullopt;
+    // Keys the core does not take, or that a focused button takes itself, go on to the control.
+    if (!command)
         return QWidget::eventFilter(watched, event);
-    if (const std::optional<Command> command = commandFor(*key))
-        run(*command);
+    run(*command);
     return true;
-}
-
-void Principal::keyPressEvent(QKeyEvent *event)
-{
-    // Command1 is the default button (Enter), Command4 the cancel button (Escape).
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Command1->click();
-        return;
-    case Qt::Key_Escape:
-        Command4->click();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
 }
 
 } // namespace orvane

@@ -8,12 +8,10 @@
 #include "shell/caption.h"
 #include "shell/picture_box.h"
 #include "shell/sound_service.h"
+#include "shell/step_applier.h"
 #include "surface/recording_surface.h"
 
-#include "model/cycle.h"
-
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -35,8 +33,8 @@ struct PrincipalServices {
     SoundService *sound = nullptr;
     AutomationRegistry *automation = nullptr;
     QString programFolder;
-    // When set, Timer1 keeps its enabled flag but its events do not reach Timer1_Timer:
-    // the caller runs the ticks.
+    // When set, Timer1 keeps its enabled flag but its events do not reach Timer1_Timer: the
+    // caller runs the ticks, each event at the time its tick falls due.
     bool manualClock = false;
     // A handler's error; the program then ends with a failure status.
     std::function<void(const QString &handler, const RuntimeError &error)> fatal = {};
@@ -55,7 +53,7 @@ struct PrincipalServices {
 };
 
 // The one window: 25 controls built from the layout table, the clock and the commands.
-class Principal : public QWidget {
+class Principal : public QWidget, private StepView {
     Q_OBJECT
 public:
     explicit Principal(PrincipalServices services, QWidget *parent = nullptr);
@@ -83,7 +81,7 @@ public:
     Procedimientos &modulo() { return presentation_.modulo(); }
     const Presentation &presentation() const { return presentation_; }
     PictureBox &picture() { return *Picture1; }
-    QTimer &timer() { return Timer1; }
+    QTimer &timer() { return applier_.timer(); }
     QColor backgroundColour() const { return background_; }
     bool ended() const { return ended_; }
     // Every later surface operation is also handed to this one (nullptr detaches).
@@ -99,25 +97,26 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // The keys act whichever control has the focus, before it sees them.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <typename Step> void guarded(const char *handler, Step &&step);
+    // Runs `event` with the time now behind the error boundary, applies its answer, then
+    // whatever follows from it.
+    void guarded(const char *handler, const std::function<Step(Micros now)> &event,
+                 const std::function<void()> &then = {});
     void buildControls();
-    // Applies what the presentation answered to an event, in the order it gives.
-    void apply(const Step &step);
-    void play(const Step &step);
-    void changeClock(ClockChange change);
-    // Where the pause mark stands: the free background at the top right, beside the notice.
-    QRect pauseMarkRect() const;
+    Micros now() const;
     void paintPauseMark(QPainter &painter) const;
-    void showLook(const WindowLook &look);
+    void showLook(const WindowLook &look) override;
+    void showPauseMark() override;
+    void end() override;
     void drawCreditsOnServer();
-    void openDocument(const QString &fileName);
+    // Stops the presentation, then opens the document the button stands for.
+    void openDocument(const char *handler, ControlRole button);
+    void open(ControlRole button);
     QRect focusRing(const QWidget *control) const;
     void redrawSurface();
 
@@ -131,21 +130,14 @@ private:
     QPushButton *Command3 = nullptr;
     QPushButton *Command4 = nullptr;
     // The scrolling credit captions, each with the copy it is of a credit line.
-    std::vector<std::pair<Caption *, ControlRole>> credits_;
+    std::vector<std::pair<Caption *, const ControlRow *>> credits_;
     // Where the X server draws the credits, when it can.
     CreditStrip *strip_ = nullptr;
-    QTimer Timer1;
-    // Since the clock last started or ticked; and what was left of the tick's period when it
-    // was held.
-    QElapsedTimer sinceTick_;
-    // The state the window last showed, which the core's answer may already have left.
-    Presentation::State shownState_ = Presentation::State::Unloaded;
-    int period_ = kTickMilliseconds;
-    int heldRemainder_ = kTickMilliseconds;
-
     TeeSurface tee_;
     Presentation presentation_;
-    TickAnnouncer tickName_;
+    StepApplier applier_;
+    // A caller-driven clock's time: each timer event's tick's own.
+    Micros manualNow_ = 0;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -1,6 +1,6 @@
 #include "shell/running_instance.h"
 
-#include "model/cycle.h"
+#include "core/media_position.h"
 #include "shell/command_line.h"
 #include "shell/media_controls.h"
 
@@ -44,7 +44,7 @@ std::optional<int> handOverToRunning(const HandOver &request)
     if (request.tick)
         handed = handed && call(player, QStringLiteral("SetPosition"),
                                 {QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId))),
-                                 qlonglong(*request.tick) * kTickMilliseconds * 1000});
+                                 qlonglong(positionOf(*request.tick))});
     if (request.paused)
         handed = handed && call(player, QStringLiteral("Pause"));
     if (!handed) {

@@ -11,9 +11,9 @@ public:
     virtual ~SoundService() = default;
     // `path` from `fromMs` on; when `held`, the sound waits there until resume().
     virtual void play(const QString &path, int fromMs, bool held) = 0;
-    // Holds the sound where it is, then goes on from the same place.
-    virtual void pause() = 0;
-    virtual void resume() = 0;
+    // Holds the sound at `atMs`, where the picture holds, then goes on from there.
+    virtual void pause(int atMs) = 0;
+    virtual void resume(int atMs) = 0;
     // Muted, the sound runs on in silence and is heard again from where it has got to.
     virtual void setMuted(bool muted) = 0;
 };
@@ -22,8 +22,8 @@ public:
 class SilentSound : public SoundService {
 public:
     void play(const QString &, int, bool) override {}
-    void pause() override {}
-    void resume() override {}
+    void pause(int) override {}
+    void resume(int) override {}
     void setMuted(bool) override {}
 };
 

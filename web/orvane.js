@@ -1,9 +1,10 @@
 'use strict';
 // The page's front end. It builds the window from the core's layout table and applies what
 // the presentation core (orvane-core.wasm) answers to each event, in the order each answer
-// gives; it computes nothing of a tick itself. Around the core it keeps what only a browser
-// needs: the clock on a monotonic time base, sound that waits for a gesture, pausing and
-// moving to a moment, links to a moment, and the window scaled to any viewport.
+// gives; it computes nothing of a tick itself, and the clock is the core's: every event
+// carries the time, and one timer is set for when the answer says the next tick is due.
+// Around the core it keeps what only a browser needs: sound that waits for a gesture, links
+// to a moment, and the window scaled to any viewport.
 (() => {
     const page = document.getElementById('Principal');
     const messageBox = document.getElementById('message');
@@ -11,22 +12,20 @@
     const Kind = { Button: 0, Timer: 1, PictureBox: 2, Line: 3, Label: 4, Image: 5 };
     const Role = { None: 0, Reset: 1, SpanishDocument: 2, EnglishDocument: 3, Exit: 4, LeadingCredit: 5, TrailingCredit: 6 };
     // The core's enumerations (core/presentation.h, core/keys.h), by their values.
-    const ClockChange = { None: 0, Start: 1, Stop: 2, Hold: 3, Continue: 4 };
     const Cue = { None: 0, Recording: 1, Silence: 2, SilenceThenRecording: 3, Pause: 4, Resume: 5, RecordingFrom: 6,
         PausedAt: 7 };
-    const Drawing = { None: 0, Tick: 1, Cycle: 2 };
+    const Drawing = { None: 0, Tick: 1, Cycle: 2, CatchUp: 3 };
     const State = { Unloaded: 0, Running: 1, Paused: 2, Stopped: 3, Ended: 4 };
-    const Command = { Play: 1, Pause: 2, Mute: 9 };
-    const Key = { Space: 0, K: 1, MediaPlayPause: 2, Left: 3, Right: 4, PageUp: 5, PageDown: 6, Home: 7, End: 8, M: 9 };
+    const Command = { Play: 1, Pause: 2, Mute: 9, Reset: 10, Exit: 11 };
+    const Key = { Space: 0, K: 1, MediaPlayPause: 2, Left: 3, Right: 4, PageUp: 5, PageDown: 6, Home: 7, End: 8, M: 9,
+        Enter: 10, Escape: 11 };
 
     const RECORDING = 'orvane.m4a';
-    const DOCUMENTS = { [Role.SpanishDocument]: 'Quelvaria.pdf', [Role.EnglishDocument]: 'Quelvarish.pdf' };
     // System colour 24, the tooltip background, as the desktop's palette gives it.
     const INFO_BACKGROUND = '#ffffdc';
     const WINDOW = { width: 1000, height: 767 };
     // The picture box's interior, inside its 2-pixel border.
     const BORDER = 2;
-    const ANNOUNCE_MS = 1000;
     // The window's faces at its own size (orvane.css), a caption's line and the height of its
     // letters above the baseline, in window pixels.
     const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", sans-serif',
@@ -35,18 +34,8 @@
     const ASCENT = 10;
     // A button's border, inside its rectangle.
     const BUTTON_BORDER = 1;
-    // The sound control, in the free background under the buttons: it covers no control.
-    const SOUND_RECT = { left: 9, top: 224, width: 71, height: 64 };
-    // The mark of a paused presentation, in the free background at the top right.
-    const PAUSED_RECT = { left: 776, top: 8, width: 216, height: 17 };
-
-    // Names for screen readers where a caption is no word to read out, as on the desktop.
-    const NAMES = {
-        Command2: 'Ayuda en español',
-        Command3: 'Help in English',
-        Image1: 'Cover picture of Velunara',
-        Image2: "Painting: the artist's vision of the mathematical model",
-    };
+    // The page's monotonic clock as the core takes it: microseconds.
+    const now = () => Math.round(performance.now() * 1000);
 
     function say(text, action) {
         messageBox.textContent = text;
@@ -102,30 +91,54 @@
 
     function wrapCore(core) {
         const ints = (address, count) => Array.from(core.HEAP32.subarray(address >> 2, (address >> 2) + count));
+        const doubles = (address, count) => Array.from(core.HEAPF64.subarray(address >> 3, (address >> 3) + count))
+            .map((value) => (Number.isNaN(value) ? null : value));
         const text = (address) => {
+            if (!address) return null;
             const bytes = core.HEAPU8;
             let end = address;
             while (bytes[end]) ++end;
             return new TextDecoder().decode(bytes.subarray(address, end));
         };
         const step = (address) => {
-            const [clock, clear, sound, soundFromMs, muted, hasLook, background, leading, trailing, draw, end, state,
-                tick] = ints(address, 13);
-            return { clock, clear, sound, soundFromMs, muted: muted < 0 ? null : Boolean(muted),
-                look: hasLook ? { background, leading, trailing } : null, draw, end, state, tick };
+            const [due, soundFrom] = doubles(address, 2);
+            const [clear, sound, muted, hasLook, background, leading, trailing, scrolled, draw, end, state, tick] =
+                ints(address + 16, 12);
+            return { due, clear, sound, soundFrom, muted: muted < 0 ? null : Boolean(muted),
+                look: hasLook ? { background, leading, trailing, scrolled: Boolean(scrolled) } : null, draw, end, state,
+                tick };
         };
+        const rect = (address) => {
+            const [left, top, width, height] = ints(address, 4).map((twips) => core._orvane_twips_to_pixels(twips));
+            return { left, top, width, height };
+        };
+        const accessible = {};
+        for (let i = 0; i < core._orvane_accessible_count(); ++i) {
+            const address = core._orvane_accessible(i);
+            const [control, name, description] = ints(address, 3).map(text);
+            accessible[control] = { name, description };
+        }
         return {
             lastTick: core._orvane_last_tick(),
-            tickMs: core._orvane_tick_milliseconds(),
             px: (twips) => core._orvane_twips_to_pixels(twips),
-            load: (tick, paused) => step(core._orvane_load(tick, paused)),
-            timer: () => step(core._orvane_timer()),
-            reset: () => step(core._orvane_reset()),
-            document: () => step(core._orvane_document()),
-            unload: () => step(core._orvane_unload()),
-            key: (key) => step(core._orvane_key(key)),
-            command: (command) => step(core._orvane_command(command)),
-            moveTo: (tick) => step(core._orvane_move_to(tick)),
+            pauseMark: rect(core._orvane_free_rect(0)),
+            soundControl: rect(core._orvane_free_rect(1)),
+            accessible,
+            documentFor: (role) => text(core._orvane_document_for(role)),
+            load: (tick, paused) => step(core._orvane_load(now(), tick, paused)),
+            timer: (at = now()) => step(core._orvane_timer(at)),
+            reset: () => step(core._orvane_reset(now())),
+            document: () => step(core._orvane_document(now())),
+            unload: () => step(core._orvane_unload(now())),
+            keyCommand: (key, onButton) => core._orvane_key_command(key, onButton ? 1 : 0),
+            command: (command) => step(core._orvane_command(now(), command)),
+            moveTo: (tick) => step(core._orvane_move_to(now(), tick)),
+            announce() {
+                const address = core._orvane_announce(now());
+                const [later] = doubles(address, 1);
+                return { later, name: text(core.HEAP32[(address + 8) >> 2]) };
+            },
+            announceDue: () => text(core._orvane_announce_due(now())),
             clear: () => core._orvane_clear(),
             draw: (drawing) => core._orvane_draw(drawing),
             tick: () => core._orvane_tick(),
@@ -218,13 +231,15 @@
                 element = document.createElement('img');
                 element.className = 'picture';
                 element.src = row.text;
-                element.alt = NAMES[row.name] || '';
+                element.alt = core.accessible[row.name]?.name || '';
                 break;
             default: // the timer: no visible presence
                 continue;
             }
             element.id = row.name;
-            if (NAMES[row.name] && row.kind === Kind.Button) element.setAttribute('aria-label', NAMES[row.name]);
+            const words = core.accessible[row.name];
+            if (words?.name && row.kind === Kind.Button) element.setAttribute('aria-label', words.name);
+            if (words?.description) element.setAttribute('aria-description', words.description);
             place(element, rect);
             if (row.kind === Kind.Button || row.kind === Kind.PictureBox)
                 made.focusable.push({ element, tabIndex: row.tabIndex });
@@ -244,12 +259,12 @@
         made.paused.hidden = true;
         // The surface's name says it is paused, as the window's does.
         made.paused.setAttribute('aria-hidden', 'true');
-        place(made.paused, PAUSED_RECT);
+        place(made.paused, core.pauseMark);
         page.append(made.paused);
         made.sound = document.createElement('button');
         made.sound.type = 'button';
         made.sound.id = 'sound';
-        place(made.sound, SOUND_RECT);
+        place(made.sound, core.soundControl);
         page.append(made.sound);
         return made;
     }
@@ -293,61 +308,16 @@
 
     // --- The clock --------------------------------------------------------------------
 
-    // One event every period on a monotonic time base: each is due at base + slot x period,
-    // so the ticks do not drift; a late event is not made up for, the next one keeping to the
-    // time base. What the time base says is due stays known, for a page hidden a while. A
-    // hold keeps what was left of the tick's period, the first event after it coming then.
-    class Clock {
-        constructor(period, onTick) {
-            this.period = period;
-            this.onTick = onTick;
+    // The one timer the clock needs, set for when the core says the next tick is due (its
+    // microseconds), or stopped.
+    class Timer {
+        constructor(onDue) {
+            this.onDue = onDue;
             this.timer = 0;
-            this.running = false;
-            this.left = period;
         }
-        // The first event a period after `since`, the time base at `tick`.
-        start(since, tick) {
-            this.left = this.period;
-            this.from(since + this.period, tick);
-        }
-        stop() {
+        set(due) {
             clearTimeout(this.timer);
-            this.running = false;
-        }
-        hold(now) {
-            if (this.running)
-                this.left = Math.min(Math.max(this.base + this.slot * this.period - now, 1), this.period);
-            this.stop();
-        }
-        resume(now, tick) {
-            this.from(now + this.left, tick);
-        }
-        from(first, tick) {
-            this.stop();
-            this.running = true;
-            this.base = first - this.period;
-            this.baseTick = tick;
-            this.schedule(1);
-        }
-        schedule(slot) {
-            this.slot = slot;
-            this.timer = setTimeout(() => this.fire(), Math.max(0, this.base + slot * this.period - performance.now()));
-        }
-        fire() {
-            this.onTick();
-            if (!this.running) return;
-            const late = Math.floor((performance.now() - this.base) / this.period) + 1;
-            this.schedule(Math.max(this.slot + 1, late));
-        }
-        // The event now running starts a new cycle at `tick`: the time base moves to it.
-        rebase(tick) {
-            this.base += this.slot * this.period;
-            this.baseTick = tick;
-            this.slot = 0;
-        }
-        // How many ticks past the base tick the time base says are due now.
-        dueSlots() {
-            return Math.floor((performance.now() - this.base) / this.period);
+            this.timer = due === null ? 0 : setTimeout(() => this.onDue(), Math.max(0, due / 1000 - performance.now()));
         }
     }
 
@@ -425,9 +395,10 @@
             this.show();
             this.follow();
         }
-        // A step's sound cue, the step taken at `since`.
+        // A step's sound cue, the step taken at `since`; the core says where the recording is.
         cue(step, since) {
             const playing = (ms) => ({ ms, since });
+            const from = step.soundFrom / 1000;
             switch (step.sound) {
             case Cue.Recording:
             case Cue.SilenceThenRecording:
@@ -437,18 +408,14 @@
                 this.sounding = null;
                 break;
             case Cue.Pause:
-                // Held where it is: what is heard, when it sounds.
-                if (this.sounding && !('held' in this.sounding))
-                    this.sounding = { held: (this.audio.paused ? this.place() : this.audio.currentTime) * 1000 };
+            case Cue.PausedAt:
+                if (this.sounding || step.sound === Cue.PausedAt) this.sounding = { held: from };
                 break;
             case Cue.Resume:
-                if (this.sounding && 'held' in this.sounding) this.sounding = playing(this.sounding.held);
+                if (this.sounding) this.sounding = playing(from);
                 break;
             case Cue.RecordingFrom:
-                this.sounding = playing(step.soundFromMs);
-                break;
-            case Cue.PausedAt:
-                this.sounding = { held: step.soundFromMs };
+                this.sounding = playing(from);
                 break;
             default:
                 return;
@@ -463,6 +430,9 @@
         follow() {
             if (!this.on || this.failure || this.sounding === null || 'held' in this.sounding) {
                 this.audio.pause();
+                // Held, it waits where the picture holds, to go on from there.
+                if (this.sounding && 'held' in this.sounding && this.audio.readyState >= HTMLMediaElement.HAVE_METADATA)
+                    this.audio.currentTime = this.place();
                 return;
             }
             // Until the file's length is known a place cannot be set; loadedmetadata comes back.
@@ -495,41 +465,39 @@
         ' ': Key.Space, k: Key.K, K: Key.K,
         MediaPlayPause: Key.MediaPlayPause, MediaPlay: Key.MediaPlayPause, MediaPause: Key.MediaPlayPause,
         ArrowLeft: Key.Left, ArrowRight: Key.Right, PageUp: Key.PageUp, PageDown: Key.PageDown,
-        Home: Key.Home, End: Key.End, m: Key.M, M: Key.M,
+        Home: Key.Home, End: Key.End, m: Key.M, M: Key.M, Enter: Key.Enter, Escape: Key.Escape,
     };
-    // The window's default button (Enter) and its cancel button (Escape).
-    const BUTTON_KEYS = { Enter: Role.Reset, Escape: Role.Exit };
+    // The buttons the window's default and cancel commands press.
+    const BUTTONS = { [Command.Reset]: Role.Reset, [Command.Exit]: Role.Exit };
 
     function start(core) {
         const commands = {};
         const made = buildWindow(core, commands);
         const canvas = new Canvas(core, made.canvas, made.surfaceRect);
         const sound = new Sound(made.sound);
-        const clock = new Clock(core.tickMs, () => timerEvent());
+        const clock = new Timer(() => timerEvent());
         let state = State.Unloaded;
         const paused = () => state === State.Paused;
 
-        // The surface's name, at most once a second.
-        const announcer = { timer: 0, last: -Infinity };
+        // The surface's name, when and as the core says.
+        const nameLater = new Timer(() => made.surface.setAttribute('aria-label', core.announceDue()));
         function announce() {
-            const publish = () => {
-                announcer.timer = 0;
-                announcer.last = performance.now();
-                made.surface.setAttribute('aria-label', paused() ? `tempo model, paused at tick ${core.tick()}`
-                    : `tempo model, tick ${core.tick()} of ${core.lastTick}`);
-            };
-            if (announcer.timer) return;
-            const wait = announcer.last + ANNOUNCE_MS - performance.now();
-            if (wait <= 0) publish();
-            else announcer.timer = setTimeout(publish, wait);
+            const { name, later } = core.announce();
+            if (name !== null) {
+                nameLater.set(null);
+                made.surface.setAttribute('aria-label', name);
+            } else if (later !== null) {
+                nameLater.set(later);
+            }
         }
 
-        function look({ background, leading, trailing }) {
+        function look({ background, leading, trailing, scrolled }) {
             const colour = cssColour(background);
             page.style.background = colour;
             document.body.style.background = colour;
             for (const credit of made.credits) {
-                const left = core.px(credit.role === Role.LeadingCredit ? leading : trailing);
+                const twips = credit.role === Role.LeadingCredit ? leading : trailing;
+                const left = scrolled ? core.px(twips) : credit.rect.left;
                 credit.element.style.left = `calc(${left}px * var(--scale))`;
             }
         }
@@ -542,11 +510,11 @@
             history.replaceState(null, '', paused() ? `#tick=${core.tick()}` : location.pathname + location.search);
         }
 
-        // A Step, in the order it gives, the event taken at `since`: the clock stops first,
-        // then the clear, the sound, the look and the drawing; the clock starts last.
+        // A Step, in the order it gives, the event taken at `since`: with no tick due the
+        // clock stops first; then the clear, the sound, the look and the drawing; the clock's
+        // timer is set last.
         function apply(step, since = performance.now()) {
-            if (step.clock === ClockChange.Stop) clock.stop();
-            if (step.clock === ClockChange.Hold) clock.hold(since);
+            if (step.due === null) clock.set(null);
             if (step.clear) core.clear();
             sound.cue(step, since);
             if (step.muted !== null) sound.setMuted(step.muted);
@@ -556,20 +524,18 @@
             const stateChanged = step.state !== state;
             state = step.state;
             if (paused() || stateChanged) showMoment();
-            announce();
-            if (step.clock === ClockChange.Start) clock.start(since, step.tick);
-            if (step.clock === ClockChange.Continue) clock.resume(since, step.tick);
+            if (step.draw !== Drawing.None || stateChanged) announce();
+            if (step.due !== null) clock.set(step.due);
             if (step.end) end();
         }
 
         function timerEvent() {
-            const step = core.timer();
-            if (step.clear) clock.rebase(0); // the wrap: a new cycle, and the recording from its start
-            apply(step);
+            apply(core.timer());
         }
 
         function end() {
-            clock.stop();
+            clock.set(null);
+            nameLater.set(null);
             const again = document.createElement('button');
             again.type = 'button';
             again.textContent = 'Start again';
@@ -584,7 +550,7 @@
             else if (role === Role.Exit) apply(core.unload());
             else {
                 apply(core.document());
-                window.open(DOCUMENTS[role], '_blank', 'noopener');
+                window.open(core.documentFor(role), '_blank', 'noopener');
             }
         };
         // The first click on the sound control only brings the sound in.
@@ -600,16 +566,15 @@
         document.addEventListener('keydown', gesture, true);
         document.addEventListener('keydown', (event) => {
             if (event.ctrlKey || event.altKey || event.metaKey || state === State.Ended) return;
-            const onButton = event.target instanceof HTMLButtonElement;
-            // Enter and Space on a focused button press it.
-            if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
             const key = KEYS[event.key];
-            const button = BUTTON_KEYS[event.key];
-            if (key === undefined && button === undefined) return;
+            if (key === undefined) return;
+            // A focused button takes Enter and Space itself: they press it.
+            const command = core.keyCommand(key, event.target instanceof HTMLButtonElement);
+            if (command < 0) return;
             event.preventDefault();
-            if (button !== undefined) commands.button(button);
+            if (command in BUTTONS) commands.button(BUTTONS[command]);
             // M as the first gesture brings the sound in, as a click on the control does.
-            else if (key !== Key.M || !event.firstGesture) apply(core.key(key));
+            else if (key !== Key.M || !event.firstGesture) apply(core.command(command));
         });
 
         function fit() {
@@ -623,15 +588,9 @@
         }
         addEventListener('resize', fit);
 
-        // A page shown again after its timers were slowed goes on from the tick the time base
-        // says is due, drawn whole, with the recording at that place, on the same time base.
+        // A page shown again after its timers were slowed asks the core what is due by now.
         document.addEventListener('visibilitychange', () => {
-            if (document.hidden || !clock.running) return;
-            const slots = clock.dueSlots();
-            const due = clock.baseTick + slots;
-            const behind = due - core.tick() - (core.tick() < clock.baseTick ? core.lastTick + 1 : 0);
-            if (behind <= 0) return;
-            apply(core.moveTo(due % (core.lastTick + 1)), clock.base + slots * clock.period);
+            if (!document.hidden && state === State.Running) timerEvent();
         });
 
         // A link to a moment: #tick=N opens paused at N, #tick=N&play plays from N. One that
@@ -672,9 +631,11 @@
         // cycle at once, as the browser's clock is coarse. For the figures (bench/web.sh);
         // the page is left at tick 0 again.
         function measureCycle() {
+            let step = core.moveTo(0);
+            apply(step);
             const start = performance.now();
             for (let i = 0; i <= core.lastTick; ++i) {
-                const step = core.timer();
+                step = core.timer(step.due);
                 if (step.clear) core.clear();
                 core.draw(step.draw);
                 core.written();
@@ -685,7 +646,7 @@
         }
 
         // What the tests and the figures read.
-        window.orvane = { tick: () => core.tick(), paused, sound, clock, measureCycle };
+        window.orvane = { tick: () => core.tick(), paused, sound, measureCycle };
     }
 
     loadCore()

@@ -16,6 +16,9 @@ namespace {
 
 using P = Presentation::State;
 
+// When the answer says the next tick is due: none, or a whole period of 189 ms after the event.
+enum class Due { None, Period };
+
 // Where a command starts from: `tick` reached by timer events after load, then paused or
 // stopped by a document command when asked.
 struct From {
@@ -80,26 +83,28 @@ TEST_P(Moves, LandOnTheirTickAsARunningCycleShowsItAndKeepPlayingOrPaused)
     EXPECT_EQ(front.presentation.tick(), c.tick);
     EXPECT_EQ(front.presentation.state(), c.from.state);
     if (c.tick == c.from.tick) {
-        EXPECT_EQ(step, Step{}) << "a move that stays does nothing";
+        EXPECT_EQ(step.due, front.presentation.due()) << "a move that stays only says the clock's time again";
+        EXPECT_EQ(step.sound, SoundCue::None);
+        EXPECT_FALSE(step.clear);
         EXPECT_EQ(front.surface.calls().size(), callsBefore);
         return;
     }
     EXPECT_TRUE(step.clear);
     EXPECT_EQ(step.draw, Drawing::Cycle);
-    EXPECT_EQ(step.soundFromMs, c.tick * 189);
+    EXPECT_EQ(step.soundFrom, c.tick * 189'000);
     if (c.from.state == P::Paused) {
         EXPECT_EQ(step.sound, SoundCue::PausedAt);
-        EXPECT_EQ(step.clock, ClockChange::None);
+        EXPECT_EQ(step.due, std::nullopt);
     } else {
         EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
-        EXPECT_EQ(step.clock, ClockChange::Start);
+        EXPECT_EQ(step.due, front.now + 189'000);
     }
     EXPECT_EQ(step.look, Presentation::lookAt(static_cast<std::int16_t>(c.tick)));
 
     // What stands on the surface is what a cycle begun at load shows at that tick.
     Front running;
     running.run({{Event::Load}, {Event::Timer, c.tick}});
-    EXPECT_EQ(front.shown(), running.shown());
+    EXPECT_EQ(front.figure(), running.figure());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysThatMove, Moves, ::testing::ValuesIn(kMoves),
@@ -141,33 +146,27 @@ struct PlayCase {
     From from;
     Command command;
     P state; // after it
-    ClockChange clock;
+    Due due;
     SoundCue sound;
     int tick;
 };
 
 const PlayCase kPlays[] = {
-    {"PlayPausePauses", {100}, C::PlayPause, P::Paused, ClockChange::Hold, SoundCue::Pause, 100},
-    {"PlayPauseResumes", {100, P::Paused}, C::PlayPause, P::Running, ClockChange::Continue, SoundCue::Resume, 100},
-    {"PauseWhilePaused", {100, P::Paused}, C::Pause, P::Paused, ClockChange::None, SoundCue::None, 100},
-    {"PlayWhileRunning", {100}, C::Play, P::Running, ClockChange::None, SoundCue::None, 100},
-    {"PlayResumes", {100, P::Paused}, C::Play, P::Running, ClockChange::Continue, SoundCue::Resume, 100},
-    {"PauseWhileStopped", {40, P::Stopped}, C::Pause, P::Stopped, ClockChange::None, SoundCue::None, 40},
+    {"PlayPausePauses", {100}, C::PlayPause, P::Paused, Due::None, SoundCue::Pause, 100},
+    {"PlayPauseResumes", {100, P::Paused}, C::PlayPause, P::Running, Due::Period, SoundCue::Resume, 100},
+    {"PauseWhilePaused", {100, P::Paused}, C::Pause, P::Paused, Due::None, SoundCue::None, 100},
+    {"PlayWhileRunning", {100}, C::Play, P::Running, Due::Period, SoundCue::None, 100},
+    {"PlayResumes", {100, P::Paused}, C::Play, P::Running, Due::Period, SoundCue::Resume, 100},
+    {"PauseWhileStopped", {40, P::Stopped}, C::Pause, P::Stopped, Due::None, SoundCue::None, 40},
     // Stopped, what plays acts as Reset: tick 0, the recording from its start.
     {"PlayPauseWhileStoppedResets",
      {40, P::Stopped},
      C::PlayPause,
      P::Running,
-     ClockChange::Start,
+     Due::Period,
      SoundCue::SilenceThenRecording,
      0},
-    {"PlayWhileStoppedResets",
-     {40, P::Stopped},
-     C::Play,
-     P::Running,
-     ClockChange::Start,
-     SoundCue::SilenceThenRecording,
-     0},
+    {"PlayWhileStoppedResets", {40, P::Stopped}, C::Play, P::Running, Due::Period, SoundCue::SilenceThenRecording, 0},
 };
 
 class Plays : public ::testing::TestWithParam<PlayCase> {};
@@ -179,7 +178,7 @@ TEST_P(Plays, PauseResumeOrResetAsTheStateAsks)
     const std::size_t callsBefore = front.surface.calls().size();
     const Step step = front.run(c.command);
     EXPECT_EQ(front.presentation.state(), c.state);
-    EXPECT_EQ(step.clock, c.clock);
+    EXPECT_EQ(step.due, c.due == Due::Period ? std::optional(front.now + 189'000) : std::nullopt);
     EXPECT_EQ(step.sound, c.sound);
     EXPECT_EQ(front.presentation.tick(), c.tick);
     if (c.sound != SoundCue::SilenceThenRecording) {
@@ -232,15 +231,15 @@ struct StartCase {
     const char *name;
     StartAt start;
     SoundCue sound;
-    ClockChange clock;
+    Due due;
     P state;
 };
 
 const StartCase kStarts[] = {
-    {"AtATick", {300, false}, SoundCue::RecordingFrom, ClockChange::Start, P::Running},
-    {"PausedAtATick", {300, true}, SoundCue::PausedAt, ClockChange::None, P::Paused},
-    {"PausedAtZero", {0, true}, SoundCue::PausedAt, ClockChange::None, P::Paused},
-    {"AtTheLastTick", {652, false}, SoundCue::RecordingFrom, ClockChange::Start, P::Running},
+    {"AtATick", {300, false}, SoundCue::RecordingFrom, Due::Period, P::Running},
+    {"PausedAtATick", {300, true}, SoundCue::PausedAt, Due::None, P::Paused},
+    {"PausedAtZero", {0, true}, SoundCue::PausedAt, Due::None, P::Paused},
+    {"AtTheLastTick", {652, false}, SoundCue::RecordingFrom, Due::Period, P::Running},
 };
 
 class Starts : public ::testing::TestWithParam<StartCase> {};
@@ -253,16 +252,16 @@ TEST_P(Starts, ShowTheTickAsACycleBegunAtLoadAndPlayOrHoldTheRecordingThere)
     EXPECT_EQ(front.presentation.tick(), c.start.tick);
     EXPECT_EQ(front.presentation.state(), c.state);
     EXPECT_EQ(step.sound, c.sound);
-    EXPECT_EQ(step.soundFromMs, c.start.tick * 189);
-    EXPECT_EQ(step.clock, c.clock);
-    // Tick 0 keeps the layout's look, as a plain load does, until the first timer event.
-    EXPECT_EQ(step.look.has_value(), c.start.tick != 0);
+    EXPECT_EQ(step.soundFrom, c.start.tick * 189'000);
+    EXPECT_EQ(step.due, c.due == Due::Period ? std::optional(front.now + 189'000) : std::nullopt);
+    // Tick 0 shows the layout's look, 0x00400040 and the captions where the layout puts them,
+    // as a plain load does, until the first timer event.
+    const WindowLook shown =
+        c.start.tick == 0 ? WindowLook{0x00400040, 0, 0, false} : Presentation::lookAt(c.start.tick);
+    EXPECT_EQ(step.look, shown);
     Front running;
     running.run({{Event::Load}, {Event::Timer, c.start.tick}});
-    EXPECT_EQ(front.shown(), running.shown());
-    if (c.start.tick != 0) {
-        EXPECT_EQ(step.look, Presentation::lookAt(c.start.tick));
-    }
+    EXPECT_EQ(front.figure(), running.figure());
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAt, Starts, ::testing::ValuesIn(kStarts),
@@ -296,9 +295,33 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
         {Key::Home, C::First},
         {Key::End, C::Last},
         {Key::M, C::Mute},
+        {Key::Enter, C::Reset},
+        {Key::Escape, C::Exit},
     };
     for (const auto &[key, command] : keys)
         EXPECT_EQ(commandFor(key), command);
+}
+
+// A focused button takes Enter and Space itself: they press it. Escape still exits.
+TEST(Keys, AFocusedButtonTakesEnterAndSpaceItself)
+{
+    EXPECT_EQ(commandFor(Key::Enter, Focus::OnButton), std::nullopt);
+    EXPECT_EQ(commandFor(Key::Space, Focus::OnButton), std::nullopt);
+    EXPECT_EQ(commandFor(Key::Escape, Focus::OnButton), C::Exit);
+    EXPECT_EQ(commandFor(Key::Right, Focus::OnButton), C::StepForward);
+}
+
+TEST(Commands, ResetAndExitAsTheButtonsDo)
+{
+    Front front = at({100, P::Paused});
+    Step step = front.run(C::Reset);
+    EXPECT_EQ(front.presentation.tick(), 0);
+    EXPECT_EQ(front.presentation.state(), P::Running);
+    EXPECT_EQ(step.sound, SoundCue::SilenceThenRecording);
+    step = front.run(C::Exit);
+    EXPECT_EQ(front.presentation.state(), P::Ended);
+    EXPECT_TRUE(step.end);
+    EXPECT_EQ(step.due, std::nullopt);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
 // The smallest front end of the presentation core, for its tests: it applies each answer
-// to a recording surface, as the window does.
+// to a recording surface, as the window does, on a clock of its own. Each timer event comes
+// when the last answer said the next tick is due; other events at the time it stands at.
 
 #include "core/presentation.h"
+#include "surface/distinct_calls.h"
 #include "surface/recording_surface.h"
 
 #include <algorithm>
@@ -22,8 +24,8 @@ struct Events {
 class Front {
 public:
     Step run(Event event) { return apply(answer(event)); }
-    Step run(Command command) { return apply(presentation.command(command)); }
-    Step run(StartAt start) { return apply(presentation.load(start)); }
+    Step run(Command command) { return apply(presentation.command(now, command)); }
+    Step run(StartAt start) { return apply(presentation.load(now, start)); }
     Step run(const std::vector<Events> &events)
     {
         Step last;
@@ -41,31 +43,51 @@ public:
                                         [](const SurfaceCall &c) { return c.kind == SurfaceCall::Kind::Clear; });
         return {clear == calls.rend() ? calls.begin() : std::prev(clear.base()), calls.end()};
     }
+    // What it shows as a figure: each distinct call once, at its latest place. Two fronts
+    // with the same figure show the same picture, however each drew it.
+    std::vector<SurfaceCall> figure() const { return distinct(shown()); }
+    static std::vector<SurfaceCall> distinct(const std::vector<SurfaceCall> &calls)
+    {
+        DistinctCallsSurface figure;
+        for (const SurfaceCall &call : calls) {
+            if (call.kind == SurfaceCall::Kind::Line)
+                figure.line(call.v[0], call.v[1], call.v[2], call.v[3], call.colour);
+            else if (call.kind == SurfaceCall::Kind::Circle)
+                figure.circle(call.v[0], call.v[1], call.v[2], call.colour);
+        }
+        return figure.calls();
+    }
 
     RecordingSurface surface;
     Presentation presentation{surface};
+    // Microseconds; the load comes at 1 s.
+    Micros now = 1'000'000;
+    std::optional<Micros> due;
 
-private:
     Step apply(const Step &step)
     {
+        due = step.due;
         if (step.clear)
             surface.clear();
         presentation.draw(step.draw);
         return step;
     }
+
+private:
     Step answer(Event event)
     {
         switch (event) {
         case Event::Load:
-            return presentation.load();
+            return presentation.load(now);
         case Event::Timer:
-            return presentation.timer();
+            now = due.value_or(now);
+            return presentation.timer(now);
         case Event::Reset:
-            return presentation.reset();
+            return presentation.reset(now);
         case Event::Document:
-            return presentation.document();
+            return presentation.document(now);
         case Event::Unload:
-            return presentation.unload();
+            return presentation.unload(now);
         }
         return {};
     }

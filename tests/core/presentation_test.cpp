@@ -20,63 +20,71 @@ WindowLook look(std::uint32_t red, int leading, int trailing)
     return {red, static_cast<std::int16_t>(leading), static_cast<std::int16_t>(trailing)};
 }
 
-struct StepCase {
-    const char *name;
-    std::vector<Events> events;
-    int tick;
-    Step step; // what the last event answers
-    Presentation::State state;
+// When the answer says the next tick is due: none, or a whole period of 189 ms after the event.
+enum class Due { None, Period };
+
+struct Expected {
+    Due due;
+    Step step;
 };
 
-Step expected(ClockChange clock, bool clear, SoundCue sound, std::optional<WindowLook> shown, bool draw,
-              bool end = false)
+Expected expected(Due due, bool clear, SoundCue sound, std::optional<WindowLook> shown, bool draw, bool end = false)
 {
     Step step;
-    step.clock = clock;
     step.clear = clear;
     step.sound = sound;
     step.look = shown;
     step.draw = draw ? Drawing::Tick : Drawing::None;
     step.end = end;
-    return step;
+    return {due, step};
 }
 
-using C = ClockChange;
+struct StepCase {
+    const char *name;
+    std::vector<Events> events;
+    int tick;
+    Expected step; // what the last event answers
+    Presentation::State state;
+};
+
+using C = Due;
+// The layout's background, 0x00400040, and each caption where the layout places it.
+const WindowLook kLoadLook{0x00400040, 0, 0, false};
 using S = SoundCue;
 using P = Presentation::State;
 constexpr Event L = Event::Load, T = Event::Timer, R = Event::Reset, D = Event::Document, U = Event::Unload;
 
 // Background red = C / 3 to the nearest integer; captions 23 C and 23 C - 15000 twips.
 const StepCase kSteps[] = {
-    {"Load", {{L}}, 0, expected(C::Start, true, S::Recording, std::nullopt, true), P::Running},
-    {"FirstTick", {{L}, {T}}, 1, expected(C::None, false, S::None, look(0, 23, -14977), true), P::Running},
-    {"Tick2", {{L}, {T, 2}}, 2, expected(C::None, false, S::None, look(1, 46, -14954), true), P::Running},
-    {"Tick4", {{L}, {T, 4}}, 4, expected(C::None, false, S::None, look(1, 92, -14908), true), P::Running},
-    {"Tick5", {{L}, {T, 5}}, 5, expected(C::None, false, S::None, look(2, 115, -14885), true), P::Running},
-    {"Tick328", {{L}, {T, 328}}, 328, expected(C::None, false, S::None, look(109, 7544, -7456), true), P::Running},
-    {"LastTick", {{L}, {T, 652}}, 652, expected(C::None, false, S::None, look(217, 14996, -4), true), P::Running},
-    {"Wrap", {{L}, {T, 653}}, 0, expected(C::None, true, S::Recording, look(0, 0, -15000), true), P::Running},
-    {"AfterTheWrap", {{L}, {T, 654}}, 1, expected(C::None, false, S::None, look(0, 23, -14977), true), P::Running},
+    {"Load", {{L}}, 0, expected(C::Period, true, S::Recording, kLoadLook, true), P::Running},
+    {"FirstTick", {{L}, {T}}, 1, expected(C::Period, false, S::None, look(0, 23, -14977), true), P::Running},
+    {"Tick2", {{L}, {T, 2}}, 2, expected(C::Period, false, S::None, look(1, 46, -14954), true), P::Running},
+    {"Tick4", {{L}, {T, 4}}, 4, expected(C::Period, false, S::None, look(1, 92, -14908), true), P::Running},
+    {"Tick5", {{L}, {T, 5}}, 5, expected(C::Period, false, S::None, look(2, 115, -14885), true), P::Running},
+    {"Tick328", {{L}, {T, 328}}, 328, expected(C::Period, false, S::None, look(109, 7544, -7456), true), P::Running},
+    {"LastTick", {{L}, {T, 652}}, 652, expected(C::Period, false, S::None, look(217, 14996, -4), true), P::Running},
+    {"Wrap", {{L}, {T, 653}}, 0, expected(C::Period, true, S::Recording, look(0, 0, -15000), true), P::Running},
+    {"AfterTheWrap", {{L}, {T, 654}}, 1, expected(C::Period, false, S::None, look(0, 23, -14977), true), P::Running},
     {"Reset",
      {{L}, {T, 100}, {R}},
      0,
-     expected(C::Start, true, S::SilenceThenRecording, std::nullopt, false),
+     expected(C::Period, true, S::SilenceThenRecording, std::nullopt, false),
      P::Running},
     {"TickAfterReset",
      {{L}, {T, 100}, {R}, {T}},
      1,
-     expected(C::None, false, S::None, look(0, 23, -14977), true),
+     expected(C::Period, false, S::None, look(0, 23, -14977), true),
      P::Running},
-    {"Document", {{L}, {T, 40}, {D}}, 40, expected(C::Stop, false, S::Silence, std::nullopt, false), P::Stopped},
+    {"Document", {{L}, {T, 40}, {D}}, 40, expected(C::None, false, S::Silence, std::nullopt, false), P::Stopped},
     {"DocumentAgain",
      {{L}, {T, 40}, {D}, {D}},
      40,
-     expected(C::Stop, false, S::Silence, std::nullopt, false),
+     expected(C::None, false, S::Silence, std::nullopt, false),
      P::Stopped},
     {"ResetAfterDocument",
      {{L}, {T, 40}, {D}, {R}},
      0,
-     expected(C::Start, true, S::SilenceThenRecording, std::nullopt, false),
+     expected(C::Period, true, S::SilenceThenRecording, std::nullopt, false),
      P::Running},
     {"Unload", {{L}, {T, 40}, {U}}, 40, expected(C::None, false, S::Silence, std::nullopt, false, true), P::Ended},
 };
@@ -90,12 +98,12 @@ TEST_P(PresentationSteps, AnswerTheTickTheLookTheSoundAndTheClear)
     const Step step = front.run(c.events);
     EXPECT_EQ(front.presentation.tick(), c.tick);
     EXPECT_EQ(front.presentation.state(), c.state);
-    EXPECT_EQ(step.clock, c.step.clock);
-    EXPECT_EQ(step.clear, c.step.clear);
-    EXPECT_EQ(step.sound, c.step.sound);
-    EXPECT_EQ(step.look, c.step.look);
-    EXPECT_EQ(step.draw, c.step.draw);
-    EXPECT_EQ(step.end, c.step.end);
+    EXPECT_EQ(step.due, c.step.due == Due::Period ? std::optional(front.now + 189'000) : std::nullopt);
+    EXPECT_EQ(step.clear, c.step.step.clear);
+    EXPECT_EQ(step.sound, c.step.step.sound);
+    EXPECT_EQ(step.look, c.step.step.look);
+    EXPECT_EQ(step.draw, c.step.step.draw);
+    EXPECT_EQ(step.end, c.step.step.end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, PresentationSteps, ::testing::ValuesIn(kSteps),
@@ -129,7 +137,7 @@ TEST_P(StateAtTick, EqualsWhatACycleBegunAtLoadReachesThere)
 
     RecordingSurface again;
     running.presentation.drawCycle(again, tick, CycleStart::Load);
-    EXPECT_EQ(again.calls(), running.shown());
+    EXPECT_EQ(Front::distinct(again.calls()), running.figure());
 }
 
 TEST_P(StateAtTick, EqualsWhatACycleBegunByTheWrapReachesThere)
@@ -143,7 +151,7 @@ TEST_P(StateAtTick, EqualsWhatACycleBegunByTheWrapReachesThere)
 
     RecordingSurface again;
     running.presentation.drawCycle(again, tick, CycleStart::Wrap);
-    EXPECT_EQ(again.calls(), running.shown());
+    EXPECT_EQ(Front::distinct(again.calls()), running.figure());
 }
 
 TEST_P(StateAtTick, EqualsWhatACycleBegunByResetReachesThereWithoutTheMarkAtZero)
@@ -156,7 +164,7 @@ TEST_P(StateAtTick, EqualsWhatACycleBegunByResetReachesThereWithoutTheMarkAtZero
 
     RecordingSurface again;
     running.presentation.drawCycle(again, tick, CycleStart::Reset);
-    EXPECT_EQ(again.calls(), running.shown());
+    EXPECT_EQ(Front::distinct(again.calls()), running.figure());
     EXPECT_TRUE(std::none_of(again.calls().begin(), again.calls().end(),
                              [](const SurfaceCall &call) { return isGridMarkAt(call, 0.0f, 0); }));
 }

@@ -98,6 +98,15 @@ mpris Player Seek $((1000 * TICK_US)) >/dev/null
 expect "Seek past the end" "$(tick)" 652
 wait_until 5 grep -q "Seeked (int64 $((652 * TICK_US)),)" "$WORK/signals.log" ||
     failures+=("no Seeked signal for the last move: $(tail -n 3 "$WORK/signals.log")")
+# Offsets no position can reach stop at the track's ends; a position inside the last tick
+# (123.228 to 123.417 s) is on the track.
+mpris Player Seek -- -9223372036854775808 >/dev/null
+expect "Seek by the least offset" "$(tick)" 0
+mpris Player Seek 9223372036854775807 >/dev/null
+expect "Seek by the greatest offset" "$(tick)" 652
+mpris Player SetPosition /org/example/orvane/cycle 0 >/dev/null
+mpris Player SetPosition /org/example/orvane/cycle 123300000 >/dev/null
+expect "SetPosition inside the last tick" "$(tick)" 652
 
 # Play, PlayPause, Stop, and Play again from the Stopped state: tick 0, as Reset.
 inhibits=$(saver_lines Inhibit)

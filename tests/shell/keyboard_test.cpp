@@ -221,9 +221,9 @@ TEST_F(Keyboard, PausedTheMarkAndTheSurfacesNameSayTheTickAndPlayingTakesThemAwa
     ASSERT_EQ(window->presentation().state(), P::Paused);
     EXPECT_FALSE(window->timer().isActive());
     EXPECT_GT(whitePixelsBesideTheNotice(*window), 20);
-    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 5"));
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("tempo model, paused at tick 5"));
     press(Qt::Key_Right);
-    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 6"));
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("tempo model, paused at tick 6"));
     EXPECT_EQ(sound.names.last(), QStringLiteral("orvane.wav from 1134 ms held"));
 
     press(Qt::Key_Space);
@@ -275,7 +275,7 @@ TEST_F(StartOptions, AStillAtATickIsTheCycleThereWithTheRecordingHeldAndTheClock
     EXPECT_EQ(window->presentation().state(), P::Paused);
     EXPECT_FALSE(window->timer().isActive());
     EXPECT_EQ(sound.names, QStringList{QStringLiteral("orvane.wav from 56700 ms held")});
-    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("paused at tick 300"));
+    EXPECT_EQ(window->picture().accessibleName(), QStringLiteral("tempo model, paused at tick 300"));
 
     // The same picture as a window that ran there from load.
     RecordingSound otherSound;

@@ -50,8 +50,8 @@ public:
         paths << path;
         names << soundRequest(path, fromMs, held);
     }
-    void pause() override { names << QStringLiteral("pause"); }
-    void resume() override { names << QStringLiteral("resume"); }
+    void pause(int) override { names << QStringLiteral("pause"); }
+    void resume(int) override { names << QStringLiteral("resume"); }
     void setMuted(bool muted) override { names << muteRequest(muted); }
     QStringList paths;
     QStringList names;
@@ -103,8 +103,8 @@ public:
     {
         steps() << stamped(QStringLiteral("play ") + soundRequest(path, fromMs, held));
     }
-    void pause() override { steps() << stamped(QStringLiteral("pause")); }
-    void resume() override { steps() << stamped(QStringLiteral("resume")); }
+    void pause(int) override { steps() << stamped(QStringLiteral("pause")); }
+    void resume(int) override { steps() << stamped(QStringLiteral("resume")); }
     void setMuted(bool muted) override { steps() << stamped(muteRequest(muted)); }
     void clear() override { steps() << stamped(QStringLiteral("clear")); }
     void line(float x1, float, float, float, std::int32_t colour) override

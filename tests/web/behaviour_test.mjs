@@ -247,6 +247,21 @@ describe('links to a moment', () => {
         assert.equal(result.differ, 0, JSON.stringify(result.first));
     });
 
+    it('#tick=0 shows the load colour, (64, 0, 64), at the top of the window as the desktop does', async () => {
+        const { page } = await open(browser, `${server.url}#tick=0`);
+        await page.waitForTimeout(400);
+        assert.deepEqual([(await state(page)).tick, (await state(page)).paused], [0, true]);
+        const shot = await page.screenshot({ clip: { x: 500, y: 2, width: 1, height: 1 }, type: 'png' });
+        const pixel = await page.evaluate(async (bytes) => {
+            const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+            const context = new OffscreenCanvas(1, 1).getContext('2d');
+            context.drawImage(image, 0, 0);
+            return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
+        }, Array.from(shot));
+        assert.deepEqual(pixel, [64, 0, 64]);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(64, 0, 64)');
+    });
+
     it('#tick=N&play plays from N', async () => {
         const { page } = await open(browser, `${server.url}#tick=300&play`);
         await waitTick(page, () => window.orvane.tick() > 301);

@@ -1,34 +1,39 @@
 // The presentation core as the page reaches it: plain C functions over one presentation
-// and its surface. Each event answers a Step, laid out as whole numbers for the page to read
-// (web/orvane.js, wrapCore); the page applies it in the order the Step gives.
+// and its surface. Each event carries the page's monotonic time in microseconds and answers a
+// Step, laid out as numbers for the page to read (web/orvane.js, wrapCore); the page applies
+// it in the order the Step gives.
+#include "core/announcement.h"
 #include "core/keys.h"
 #include "core/layout.h"
 #include "core/presentation.h"
-#include "model/cycle.h"
 #include "web_raster.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 using namespace orvane;
 
 namespace {
 
-// A Step as the page reads it from memory: 32-bit numbers in this order, the enumerations'
-// by their values, and after them the presentation's state and tick once the event is taken.
+// A Step as the page reads it from memory: two 64-bit floating-point times in microseconds,
+// then 32-bit numbers in this order, the enumerations' by their values, and after them the
+// presentation's state and tick once the event is taken.
 struct WebStep {
-    std::int32_t clock; // ClockChange
+    double due;       // when the next timer event is due; NaN: none is
+    double soundFrom; // into the recording
     std::int32_t clear;
     std::int32_t sound; // SoundCue
-    std::int32_t soundFromMs;
     std::int32_t muted; // -1 unchanged, 0 the sound on, 1 off
     std::int32_t hasLook;
     std::int32_t background; // 0x00BBGGRR
     std::int32_t leadingCaption;
     std::int32_t trailingCaption;
-    std::int32_t draw; // Drawing
+    std::int32_t scrolled; // 0: the captions where the layout places them
+    std::int32_t draw;     // Drawing
     std::int32_t end;
     std::int32_t state; // Presentation::State
     std::int32_t tick;
@@ -48,9 +53,22 @@ struct WebControl {
     std::int32_t tabIndex;
 };
 
-// Four numbers: the device pixels written since the page last copied them.
+// Four numbers: the device pixels written since the page last copied them, or a rectangle.
 struct WebBounds {
     std::int32_t left, top, right, bottom;
+};
+
+// The surface's name, when it changes: now, or at a later time unless a tick comes first.
+struct WebName {
+    double later;     // NaN: nothing later
+    const char *name; // nullptr: unchanged
+};
+
+// A control's words for screen readers.
+struct WebAccessible {
+    const char *control;
+    const char *name; // nullptr: the control names itself
+    const char *description;
 };
 
 // The surface the presentation draws on; replaced when the page's device pixel ratio
@@ -71,22 +89,33 @@ constexpr int kInteriorSide = 663;
 
 Forwarder surface;
 Presentation presentation(surface);
+TickAnnouncer announcer;
 WebStep answer;
 WebControl control;
 WebBounds written;
+WebBounds rect;
+WebName named;
+std::string name;
+WebAccessible accessible;
+
+Micros at(double now)
+{
+    return static_cast<Micros>(std::llround(now));
+}
 
 const WebStep *give(const Step &step)
 {
     const WindowLook look = step.look.value_or(WindowLook{});
-    answer = {static_cast<std::int32_t>(step.clock),
+    answer = {step.due ? static_cast<double>(*step.due) : std::nan(""),
+              static_cast<double>(step.soundFrom),
               step.clear,
               static_cast<std::int32_t>(step.sound),
-              step.soundFromMs,
               step.muted ? *step.muted : -1,
               step.look.has_value(),
               static_cast<std::int32_t>(look.background),
               look.leadingCaption,
               look.trailingCaption,
+              look.scrolled,
               static_cast<std::int32_t>(step.draw),
               step.end,
               static_cast<std::int32_t>(presentation.state()),
@@ -98,42 +127,61 @@ const WebStep *give(const Step &step)
 
 extern "C" {
 
-// The load, at `tick` (0 to the last), paused there or playing from it.
-const WebStep *orvane_load(int tick, int paused)
+// The load at `now`, at `tick` (0 to the last), paused there or playing from it.
+const WebStep *orvane_load(double now, int tick, int paused)
 {
-    return give(presentation.load({static_cast<std::int16_t>(tick), paused != 0}));
+    return give(presentation.load(at(now), {static_cast<std::int16_t>(tick), paused != 0}));
 }
-const WebStep *orvane_timer()
+const WebStep *orvane_timer(double now)
 {
-    return give(presentation.timer());
+    return give(presentation.timer(at(now)));
 }
-const WebStep *orvane_reset()
+const WebStep *orvane_reset(double now)
 {
-    return give(presentation.reset());
+    return give(presentation.reset(at(now)));
 }
-const WebStep *orvane_document()
+const WebStep *orvane_document(double now)
 {
-    return give(presentation.document());
+    return give(presentation.document(at(now)));
 }
-const WebStep *orvane_unload()
+const WebStep *orvane_unload(double now)
 {
-    return give(presentation.unload());
+    return give(presentation.unload(at(now)));
 }
-// A key the page read (a Key), answered by the command the keys' table gives it.
-const WebStep *orvane_key(int key)
+// The Command a key the page read (a Key) stands for where the focus is, or -1: a focused
+// button takes it itself, or it is no key of the presentation's.
+int orvane_key_command(int key, int onButton)
 {
-    const std::optional<Command> command = commandFor(static_cast<Key>(key));
-    return give(command ? presentation.command(*command) : Step{});
+    const std::optional<Command> command =
+        commandFor(static_cast<Key>(key), onButton ? Focus::OnButton : Focus::Elsewhere);
+    return command ? static_cast<int>(*command) : -1;
 }
-// A Command the page gives without a key: the sound control, a link to a moment.
-const WebStep *orvane_command(int command)
+// A Command the page gives: a key's, the sound control's, a link to a moment's.
+const WebStep *orvane_command(double now, int command)
 {
-    return give(presentation.command(static_cast<Command>(command)));
+    return give(presentation.command(at(now), static_cast<Command>(command)));
 }
-// A move to `tick`, kept inside the cycle; out-of-range ticks are the page's to refuse.
-const WebStep *orvane_move_to(int tick)
+// A move to `tick`; outside the cycle, its nearest end.
+const WebStep *orvane_move_to(double now, int tick)
 {
-    return give(presentation.moveTo(static_cast<std::int16_t>(std::clamp(tick, 0, static_cast<int>(kLastTick)))));
+    return give(presentation.moveTo(at(now), tick));
+}
+
+// The surface's name after a step shown at `now`.
+const WebName *orvane_announce(double now)
+{
+    const TickAnnouncer::Answer answer =
+        announcer.show(at(now), presentation.tick(), presentation.state() == Presentation::State::Paused,
+                       presentation.period());
+    name = answer.name.value_or(std::string());
+    named = {answer.later ? static_cast<double>(*answer.later) : std::nan(""), answer.name ? name.c_str() : nullptr};
+    return &named;
+}
+// The later time the announcement gave has come: the name of the last tick shown.
+const char *orvane_announce_due(double now)
+{
+    name = announcer.publish(at(now));
+    return name.c_str();
 }
 
 void orvane_clear()
@@ -152,10 +200,6 @@ int orvane_tick()
 int orvane_last_tick()
 {
     return kLastTick;
-}
-int orvane_tick_milliseconds()
-{
-    return kTickMilliseconds;
 }
 
 // A surface for `ratio` device pixels a pixel, with the current cycle drawn on it up to the
@@ -176,6 +220,29 @@ const WebBounds *orvane_written()
     const WebRaster::Bounds bounds = surface.raster->takeWritten();
     written = {bounds.left, bounds.top, bounds.right, bounds.bottom};
     return &written;
+}
+
+// What the window shows in its free background, in twips: 0 the pause mark, 1 the sound control.
+const WebBounds *orvane_free_rect(int which)
+{
+    const TwipsRect &twips = which == 0 ? kPauseMarkTwips : kSoundControlTwips;
+    rect = {twips.left, twips.top, twips.width, twips.height};
+    return &rect;
+}
+// The explanation a button of `role` (a ControlRole) opens, or nullptr.
+const char *orvane_document_for(int role)
+{
+    return documentFor(static_cast<ControlRole>(role));
+}
+int orvane_accessible_count()
+{
+    return static_cast<int>(std::size(kAccessibleTexts));
+}
+const WebAccessible *orvane_accessible(int index)
+{
+    const AccessibleText &text = kAccessibleTexts[static_cast<std::size_t>(index)];
+    accessible = {text.control, text.name, text.description};
+    return &accessible;
 }
 
 int orvane_twips_to_pixels(int twips)

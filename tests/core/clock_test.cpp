@@ -1,0 +1,221 @@
+// The clock's rules in the core, on times the tests give: a tick every 189 ms on a fixed time
+// base, holding and continuing within a tick, the wrap after tick 652, catching up after the
+// front end was held, the rate and a loop.
+
+#include "core/presentation.h"
+#include "front.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+constexpr Micros kT0 = 5'000'000; // the load
+constexpr Micros kMs = 1000;
+constexpr Micros kTick = 189 * kMs;
+
+// A presentation loaded at kT0, its events handed in at the times each test gives.
+class ClockRules : public ::testing::Test {
+protected:
+    void SetUp() override { front.apply(front.presentation.load(kT0)); }
+    Step timer(Micros at) { return front.apply(front.presentation.timer(at)); }
+    Step command(Micros at, Command command) { return front.apply(front.presentation.command(at, command)); }
+    Presentation &presentation() { return front.presentation; }
+
+    Front front;
+};
+
+TEST_F(ClockRules, TicksFallDueOnTheLoadsTimeBaseHoweverLateEachEventComes)
+{
+    EXPECT_EQ(front.due, kT0 + kTick);
+    // Each event 7 ms late: the next is still due on the time base.
+    for (int tick = 1; tick <= 5; ++tick) {
+        const Step step = timer(kT0 + tick * kTick + 7 * kMs);
+        EXPECT_EQ(presentation().tick(), tick);
+        EXPECT_EQ(step.draw, Drawing::Tick);
+        EXPECT_EQ(step.due, kT0 + (tick + 1) * kTick);
+    }
+}
+
+TEST_F(ClockRules, AnEarlyEventDrawsNothingAndKeepsTheTimeDue)
+{
+    Step step = timer(kT0 + kTick - 5 * kMs);
+    EXPECT_EQ(presentation().tick(), 0);
+    EXPECT_EQ(step.draw, Drawing::None);
+    EXPECT_EQ(step.due, kT0 + kTick);
+    // Timers keep whole milliseconds: less than one early is on time.
+    step = timer(kT0 + kTick - 600);
+    EXPECT_EQ(presentation().tick(), 1);
+    EXPECT_EQ(step.due, kT0 + 2 * kTick);
+}
+
+TEST_F(ClockRules, AHoldKeepsTheRestOfTheTickForAfterTheResume)
+{
+    timer(kT0 + kTick);
+    Step step = command(kT0 + kTick + 50 * kMs, Command::Pause);
+    EXPECT_EQ(step.due, std::nullopt);
+    EXPECT_EQ(step.soundFrom, kTick + 50 * kMs) << "the recording holds where the picture holds";
+    // Nothing falls due while held, however long.
+    EXPECT_EQ(timer(kT0 + 60 * kTick).draw, Drawing::None);
+    EXPECT_EQ(presentation().tick(), 1);
+
+    const Micros resumed = kT0 + 60'000 * kMs;
+    step = command(resumed, Command::Play);
+    EXPECT_EQ(step.soundFrom, kTick + 50 * kMs);
+    EXPECT_EQ(step.due, resumed + 139 * kMs);
+    step = timer(resumed + 139 * kMs);
+    EXPECT_EQ(presentation().tick(), 2);
+    EXPECT_EQ(step.due, resumed + (139 + 189) * kMs);
+}
+
+TEST_F(ClockRules, AHoldAfterTheTicksTimeKeepsItsLastMillisecond)
+{
+    // Tick 1 was due at 189 ms but its event has not come yet.
+    command(kT0 + 300 * kMs, Command::Pause);
+    const Step step = command(kT0 + 900 * kMs, Command::Play);
+    EXPECT_EQ(step.due, kT0 + 901 * kMs);
+}
+
+TEST_F(ClockRules, ManyHoldsLeaveTheRecordingWhereThePictureIs)
+{
+    Micros at = kT0;
+    Micros held = 0;
+    for (int i = 0; i < 50; ++i) {
+        at += 37 * kMs;
+        held += 37 * kMs;
+        const Step pause = command(at, Command::Pause);
+        EXPECT_EQ(pause.soundFrom, held);
+        at += 300 * kMs;
+        const Step resume = command(at, Command::Play);
+        EXPECT_EQ(resume.soundFrom, held);
+        while (front.due && *front.due <= at + 37 * kMs) {
+            held += *front.due - at;
+            at = *front.due;
+            timer(at);
+        }
+    }
+    EXPECT_EQ(presentation().tick(), held / kTick);
+}
+
+TEST_F(ClockRules, TheWrapBeginsTheCycleAgainOnTheSameTimeBase)
+{
+    Step step;
+    for (int tick = 1; tick <= 653; ++tick)
+        step = timer(kT0 + tick * kTick);
+    EXPECT_EQ(presentation().tick(), 0);
+    EXPECT_TRUE(step.clear);
+    EXPECT_EQ(step.sound, SoundCue::Recording);
+    EXPECT_EQ(step.draw, Drawing::Tick);
+    EXPECT_EQ(step.due, kT0 + 654 * kTick);
+    step = timer(kT0 + 654 * kTick);
+    EXPECT_EQ(presentation().tick(), 1);
+    EXPECT_EQ(step.due, kT0 + 655 * kTick);
+}
+
+TEST_F(ClockRules, HeldUpTheClockDrawsEveryTickMissedAtOnce)
+{
+    const Step step = timer(kT0 + 10 * kTick + 90 * kMs);
+    EXPECT_EQ(presentation().tick(), 10);
+    EXPECT_FALSE(step.clear);
+    EXPECT_EQ(step.draw, Drawing::CatchUp);
+    EXPECT_EQ(step.sound, SoundCue::None) << "the recording ran on";
+    EXPECT_EQ(step.look, Presentation::lookAt(10));
+    EXPECT_EQ(step.due, kT0 + 11 * kTick);
+
+    Front running;
+    running.run({{Event::Load}, {Event::Timer, 10}});
+    EXPECT_EQ(front.figure(), running.figure());
+}
+
+TEST_F(ClockRules, HeldUpPastTheWrapTheClockGoesToTheTickDueInTheNextCycle)
+{
+    const Step step = timer(kT0 + (653 + 5) * kTick + 20 * kMs);
+    EXPECT_EQ(presentation().tick(), 5);
+    EXPECT_TRUE(step.clear);
+    EXPECT_EQ(step.draw, Drawing::Cycle);
+    EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
+    EXPECT_EQ(step.soundFrom, 5 * kTick + 20 * kMs);
+    EXPECT_EQ(step.due, kT0 + (653 + 6) * kTick);
+    EXPECT_EQ(presentation().cycleStart(), CycleStart::Wrap);
+
+    Front running;
+    running.run({{Event::Load}, {Event::Timer, 653 + 5}});
+    EXPECT_EQ(front.figure(), running.figure());
+}
+
+struct RateCase {
+    double asked;
+    double rate;
+    Micros period;
+};
+
+class Rates : public ClockRules, public ::testing::WithParamInterface<RateCase> {};
+
+// At half speed a tick lasts 378 ms, at twice 94.5 ms; the rate stays within 0.25 and 2.
+TEST_P(Rates, StretchTheTickAndKeepThePlaceReached)
+{
+    const RateCase &c = GetParam();
+    // 100 ms into tick 0; the 89 ms left take 89 / rate.
+    Step step = front.apply(presentation().setRate(kT0 + 100 * kMs, c.asked));
+    EXPECT_EQ(presentation().rate(), c.rate);
+    EXPECT_EQ(presentation().period(), c.period);
+    const Micros first = kT0 + 100 * kMs + static_cast<Micros>(89 * kMs / c.rate);
+    EXPECT_EQ(step.due, first);
+    step = timer(first);
+    EXPECT_EQ(presentation().tick(), 1);
+    EXPECT_EQ(step.due, first + c.period);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromAQuarterToTwice, Rates,
+                         ::testing::Values(RateCase{0.5, 0.5, 378'000}, RateCase{2, 2, 94'500},
+                                           RateCase{1, 1, 189'000}, RateCase{0.25, 0.25, 756'000},
+                                           RateCase{0.1, 0.25, 756'000}, RateCase{4, 2, 94'500}));
+
+TEST_F(ClockRules, ALoopGoesBackToItsFirstTickAsAMoveShowsIt)
+{
+    Step step = front.apply(presentation().setLoop(kT0, TickSpan{100, 110}));
+    EXPECT_EQ(presentation().tick(), 100) << "a tick outside the loop moves to its start";
+    EXPECT_EQ(step.draw, Drawing::Cycle);
+    Micros at = kT0;
+    for (int tick = 101; tick <= 110; ++tick) {
+        at = *step.due;
+        step = timer(at);
+        EXPECT_EQ(presentation().tick(), tick);
+    }
+    at = *step.due;
+    step = timer(at);
+    EXPECT_EQ(presentation().tick(), 100);
+    EXPECT_TRUE(step.clear);
+    EXPECT_EQ(step.draw, Drawing::Cycle);
+    EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
+    EXPECT_EQ(step.soundFrom, 100 * kTick);
+    EXPECT_EQ(step.look, Presentation::lookAt(100));
+    EXPECT_EQ(step.due, at + kTick);
+
+    Front moved;
+    moved.run({{Event::Load}});
+    moved.apply(moved.presentation.moveTo(moved.now, 100));
+    EXPECT_EQ(front.figure(), moved.figure());
+}
+
+TEST_F(ClockRules, ALoopsEndsAreKeptInOrderAndInsideTheCycle)
+{
+    front.apply(presentation().setLoop(kT0, TickSpan{700, 650}));
+    EXPECT_EQ(presentation().loop(), (TickSpan{650, 652}));
+    EXPECT_EQ(presentation().tick(), 650);
+    front.apply(presentation().setLoop(kT0, std::nullopt));
+    EXPECT_EQ(presentation().loop(), std::nullopt);
+    EXPECT_EQ(presentation().tick(), 650) << "ending a loop leaves the tick where it is";
+}
+
+TEST_F(ClockRules, StoppedOrPausedATimerEventDoesNothing)
+{
+    command(kT0 + 10 * kMs, Command::Pause);
+    EXPECT_EQ(timer(kT0 + kTick), Step{});
+    front.apply(presentation().document(kT0 + 20 * kMs));
+    EXPECT_EQ(timer(kT0 + 2 * kTick), Step{});
+    EXPECT_EQ(presentation().tick(), 0);
+}
+
+} // namespace
+} // namespace orvane::testing
