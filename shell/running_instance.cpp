@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 
 #include <cstdio>
 
@@ -18,13 +19,26 @@ namespace {
 // No window is shown here: waiting on the running one is fine, but not for ever.
 constexpr int kCallMilliseconds = 5000;
 
-bool call(const QString &interface, const QString &method, const QVariantList &arguments = {})
+QDBusMessage ask(const QString &interface, const QString &method, const QVariantList &arguments = {})
 {
     QDBusMessage message =
         QDBusMessage::createMethodCall(mediaPlayerService(), QLatin1String(kMediaPlayerPath), interface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallMilliseconds).type() ==
-           QDBusMessage::ReplyMessage;
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallMilliseconds);
+}
+
+bool call(const QString &interface, const QString &method, const QVariantList &arguments = {})
+{
+    return ask(interface, method, arguments).type() == QDBusMessage::ReplyMessage;
+}
+
+// Stopped by a document, the window takes no move until it plays again.
+bool stopped()
+{
+    const QDBusMessage reply = ask(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                   {QLatin1String(kMediaPlayerInterface), QStringLiteral("PlaybackStatus")});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().front().value<QDBusVariant>().variant().toString() == QLatin1String("Stopped");
 }
 
 } // namespace
@@ -41,6 +55,9 @@ std::optional<int> handOverToRunning(const HandOver &request)
     }
     const QString player = QLatin1String(kMediaPlayerInterface);
     bool handed = call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise"));
+    // A tick for a stopped window starts it again, as Reset does, to move it there.
+    if (request.tick && handed && stopped())
+        handed = call(player, QStringLiteral("Play"));
     if (request.tick)
         handed = handed && call(player, QStringLiteral("SetPosition"),
                                 {QVariant::fromValue(QDBusObjectPath(QLatin1String(kCycleTrackId))),

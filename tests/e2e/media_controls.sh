@@ -139,6 +139,14 @@ wait_until 5 status_is Paused || failures+=("the second launch did not pause the
 expect "the tick handed over" "$(tick)" 40
 expect "sound streams on the server" "$(pactl list short sink-inputs | wc -l)" 1
 expect "windows" "$(xdotool search --onlyvisible --name '^orvane$' | wc -l)" 1
+# Stopped as a document stops it, a second launch with a tick starts it again there.
+mpris Player Stop >/dev/null
+wait_until 5 status_is Stopped || failures+=("Stop before the second launch: $(status)")
+actual=0
+timeout 20 "$WORK/program/orvane" --tick 200 --paused >"$WORK/second.out" 2>&1 || actual=$?
+expect "a second launch to a stopped window: status" "$actual" 0
+wait_until 5 status_is Paused || failures+=("the second launch left the stopped window $(status)")
+expect "the tick handed to the stopped window" "$(tick)" 200
 for option in --recording=$WORK/program/orvane.wav --fit --fullscreen; do
     actual=0
     timeout 20 "$WORK/program/orvane" "$option" >"$WORK/second.out" 2>"$WORK/second.err" || actual=$?
