@@ -74,7 +74,9 @@
         if (typeof WebAssembly !== 'object')
             throw new PageError('The presentation cannot start: this browser does not run WebAssembly, ' +
                 'which draws it. A current Chrome, Edge, Firefox or Safari does.');
-        if (typeof createOrvaneCore !== 'function') throw broken('loader, orvane-core.js, is missing');
+        // The page notes a loader that did not arrive; one that came but stopped as it ran is damaged.
+        if (typeof createOrvaneCore !== 'function')
+            throw broken(`loader, orvane-core.js, ${self.orvaneCoreMissing ? 'is missing' : 'is damaged'}`);
         const notes = [];
         const options = { print: () => {}, printErr: (text) => notes.push(text) };
         try {
@@ -343,7 +345,11 @@
             this.starts = 0; // the sound's starts so far, so that only the last is set right
             this.audio = new Audio();
             this.audio.preload = 'auto';
-            this.audio.addEventListener('error', () => this.fail('this browser cannot decode the recording'));
+            // Opened as a file the page cannot ask whether the file is there: the browser says
+            // the same of a missing file as of one it cannot decode.
+            this.audio.addEventListener('error', () => this.fail(location.protocol === 'file:'
+                ? `the recording ${RECORDING} is missing beside the page, or this browser cannot decode it`
+                : 'this browser cannot decode the recording'));
             this.audio.addEventListener('loadedmetadata', () => this.follow());
             this.show();
             if (location.protocol === 'file:') {

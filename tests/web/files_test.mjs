@@ -1,6 +1,8 @@
 // The page from its folder opened as a file, and what it does with files that are missing
 // or damaged, or a browser without WebAssembly.
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compareCanvas, launch, open, ownLines, serve, site, stills } from './support.mjs';
@@ -31,6 +33,22 @@ describe('the page opened as a file', () => {
     });
 });
 
+describe('the page opened as a file without its recording', () => {
+    it('says the recording may be missing, not only that it cannot be decoded', async () => {
+        const folder = mkdtempSync(join(tmpdir(), 'orvane-site-'));
+        try {
+            cpSync(site, folder, { recursive: true });
+            rmSync(join(folder, 'orvane.m4a'));
+            const { page } = await open(browser, `file://${join(folder, 'index.html')}`);
+            await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
+            assert.match(await page.locator('#sound').getAttribute('title'),
+                /orvane\.m4a is missing beside the page, or this browser cannot decode it/);
+        } finally {
+            rmSync(folder, { recursive: true, force: true });
+        }
+    });
+});
+
 describe('a page that cannot start', () => {
     // What the server hands out in place of the WebAssembly, or what the browser lacks.
     const CASES = [
@@ -38,9 +56,12 @@ describe('a page that cannot start', () => {
         { name: 'a corrupt WebAssembly file', replace: { '/orvane-core.wasm': Buffer.from('\0asm garbage, not code') },
             says: /missing or damaged/ },
         { name: 'a missing loader', replace: { '/orvane-core.js': null }, says: /loader.*missing/ },
+        // The loader's own error reaches the console as it stops.
+        { name: 'a loader that stops as it runs', replace: { '/orvane-core.js': Buffer.from('throw new Error("cut short");') },
+            says: /loader, orvane-core\.js, is damaged/, pageErrors: ['cut short'] },
         { name: 'a browser without WebAssembly', init: () => { delete window.WebAssembly; }, says: /does not run WebAssembly/ },
     ];
-    for (const { name, replace, init, says } of CASES) {
+    for (const { name, replace, init, says, pageErrors = [] } of CASES) {
         it(`says so in the page for ${name}`, async () => {
             const server = await serve({ '/': site }, { replace });
             try {
@@ -55,7 +76,7 @@ describe('a page that cannot start', () => {
                 const message = page.locator('#message');
                 assert.ok(await message.isVisible());
                 assert.match(await message.textContent(), says);
-                assert.deepEqual(lines, []);
+                assert.deepEqual(lines, pageErrors);
             } finally {
                 server.close();
             }
