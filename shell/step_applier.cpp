@@ -9,8 +9,8 @@
 
 namespace orvane {
 
-StepApplier::StepApplier(Presentation &presentation, TeeSurface &tee, PictureBox &picture, Sound sound,
-                         StepView &view, std::function<Micros()> clock)
+StepApplier::StepApplier(Presentation &presentation, TeeSurface &tee, PictureBox &picture, Sound sound, StepView &view,
+                         std::function<Micros()> clock)
     : presentation_(presentation)
     , tee_(tee)
     , picture_(picture)

@@ -167,9 +167,9 @@ TEST_P(Rates, StretchTheTickAndKeepThePlaceReached)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromAQuarterToTwice, Rates,
-                         ::testing::Values(RateCase{0.5, 0.5, 378'000}, RateCase{2, 2, 94'500},
-                                           RateCase{1, 1, 189'000}, RateCase{0.25, 0.25, 756'000},
-                                           RateCase{0.1, 0.25, 756'000}, RateCase{4, 2, 94'500}));
+                         ::testing::Values(RateCase{0.5, 0.5, 378'000}, RateCase{2, 2, 94'500}, RateCase{1, 1, 189'000},
+                                           RateCase{0.25, 0.25, 756'000}, RateCase{0.1, 0.25, 756'000},
+                                           RateCase{4, 2, 94'500}));
 
 TEST_F(ClockRules, ALoopGoesBackToItsFirstTickAsAMoveShowsIt)
 {
