@@ -34,6 +34,8 @@ public:
     void pause(int atMs) override { sound_.pause(atMs); }
     void resume(int atMs) override { sound_.resume(atMs); }
     void setMuted(bool muted) override { sound_.setMuted(muted); }
+    void setRate(double rate) override { sound_.setRate(rate); }
+    std::optional<orvane::HeardSound> heard() const override { return sound_.heard(); }
     orvane::media::PlaybackPosition position() const { return sound_.player().position(); }
 
     std::uint64_t plays = 0;

@@ -21,6 +21,22 @@ constexpr std::int16_t kCaptionPairOffset = 15000;
 // A timer event this close before its tick's time is taken as on time: timers keep whole
 // milliseconds.
 constexpr Micros kOnTime = 1000;
+// How far the recording heard may be from where the clock is: left alone, brought back by a
+// nudge of its rate until it is close again, or moved.
+constexpr Micros kInStep = 15'000;
+constexpr Micros kBack = 5'000;
+constexpr Micros kMostNudged = 100'000;
+constexpr double kNudge = 0.02;
+// After moving the recording, what is heard says little for a while: it is taken again after
+// this long.
+constexpr Micros kSettle = kMicrosPerSecond;
+
+// A cue that starts the recording, or goes on with it, at the clock's rate.
+bool startsSound(SoundCue cue)
+{
+    return cue == SoundCue::Recording || cue == SoundCue::SilenceThenRecording || cue == SoundCue::Resume ||
+           cue == SoundCue::RecordingFrom || cue == SoundCue::PausedAt;
+}
 
 // What the ticks `from` to `last` of a cycle leave on the surface, drawn by a copy of the
 // model the short way: each tick's marks in order, then the last tick's drawing. Every tick
@@ -88,9 +104,13 @@ std::optional<Micros> Presentation::due() const
     return clock_.when(std::int64_t(tick()) + 1);
 }
 
-Step Presentation::timed(Step step) const
+Step Presentation::timed(Step step)
 {
     step.due = state_ == State::Ended ? std::nullopt : due();
+    if (startsSound(step.sound)) {
+        step.soundRate = rate();
+        nudging_ = 0;
+    }
     return step;
 }
 
@@ -301,7 +321,32 @@ Step Presentation::resume(Micros now)
 Step Presentation::setRate(Micros now, double rate)
 {
     clock_.setRate(now, rate);
-    return timed({});
+    nudging_ = 0;
+    Step step;
+    step.soundRate = this->rate();
+    return timed(step);
+}
+
+Step Presentation::heard(Micros now, Micros place, Micros when)
+{
+    if (state_ != State::Running || !clock_.running() || when < settledAt_)
+        return timed({});
+    const Micros off = place - soundAt(when);
+    const Micros distance = off < 0 ? -off : off;
+    const int side = off < 0 ? 1 : -1;
+    Step step;
+    if (distance > kMostNudged) {
+        step.sound = SoundCue::RecordingFrom;
+        step.soundFrom = soundAt(now);
+        settledAt_ = now + kSettle;
+    } else if (distance >= kInStep && nudging_ != side) {
+        nudging_ = side;
+        step.soundRate = rate() * (1 + side * kNudge);
+    } else if (nudging_ != 0 && (distance < kBack || nudging_ != side)) {
+        nudging_ = 0;
+        step.soundRate = rate();
+    }
+    return timed(step);
 }
 
 Step Presentation::setLoop(Micros now, std::optional<TickSpan> range)

@@ -70,7 +70,10 @@ struct Step {
     std::optional<Micros> due;
     bool clear = false;
     SoundCue sound = SoundCue::None;
-    Micros soundFrom = 0;           // microseconds into the recording
+    Micros soundFrom = 0; // microseconds into the recording
+    // Set: the rate the recording plays at from now on, its pitch kept: the clock's, or a
+    // little off it while a recording heard off its place is brought back.
+    std::optional<double> soundRate;
     std::optional<bool> muted;      // set: the sound is now off (true) or on
     std::optional<WindowLook> look; // unset: the window keeps what it shows
     Drawing draw = Drawing::None;
@@ -110,6 +113,10 @@ public:
     Step moveTo(Micros now, int tick);
     // The clock's rate from now on, 0.25 to 2 (kept within them).
     Step setRate(Micros now, double rate);
+    // What the front end's output says it plays: `place` into the recording, heard at `when`.
+    // Within 15 ms of where the clock is, nothing; up to 100 ms, the recording's rate nudged by
+    // 2 % until it is back within 5 ms; further, the recording from where it should be now.
+    Step heard(Micros now, Micros place, Micros when);
     // The clock goes round `range` alone (its ends kept inside the cycle and in order), or the
     // whole cycle again; a tick outside it moves to its first.
     Step setLoop(Micros now, std::optional<TickSpan> range);
@@ -151,8 +158,9 @@ private:
     std::int16_t target(Command command) const;
     // The ticks the clock goes round now.
     TickSpan round() const { return loop_.value_or(TickSpan{}); }
-    // Every answer says when the next tick is due.
-    Step timed(Step step) const;
+    // Every answer says when the next tick is due, and a recording started plays at the
+    // clock's rate.
+    Step timed(Step step);
 
     Procedimientos modulo_;
     Clock clock_;
@@ -162,6 +170,10 @@ private:
     CycleStart cycleStart_ = CycleStart::Load;
     // The tick after the last one drawn, where a catching up starts.
     std::int16_t catchUpFrom_ = 0;
+    // The recording is nudged off the clock's rate, ahead (-1) or behind (1); 0: it is not.
+    int nudging_ = 0;
+    // Moved by what was heard, the recording is heard again from then.
+    Micros settledAt_ = 0;
 };
 
 } // namespace orvane

@@ -37,11 +37,6 @@ constexpr pa_usec_t kRewriteAboveUsec = 40 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kRewriteAheadUsec = 10 * PA_USEC_PER_MSEC;
 // A sound found written further ahead of where it is due than this is sought back.
 constexpr double kAheadSeconds = 0.01;
-// A sound heard this far behind the moment it was asked for (a sink that starts late, a
-// server that stalled) jumps to where it is due, as the clock that asked for it does not
-// wait either; at most once a second.
-constexpr double kMostBehindSeconds = 0.2;
-constexpr auto kCatchUpInterval = std::chrono::seconds(1);
 // How stale the heard position may grow while the sound is fed: each timing the server is
 // asked for wakes it twice over, and a stall shows in the next one asked.
 constexpr auto kTimingInterval = std::chrono::seconds(2);
@@ -708,14 +703,8 @@ private:
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex_);
-            published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / streamFormat_.sampleRate, now};
-        }
-        // Only what is heard tells how far behind it is: a sink that has not started says little.
-        const double due = dueSeconds();
-        if (decoder_ && playing && seconds >= 0 && due - seconds > kMostBehindSeconds &&
-            now - lastCatchUp_ > kCatchUpInterval) {
-            lastCatchUp_ = now;
-            beginSound();
+            published_ = {sound_, seconds, static_cast<double>(framesAtFlush_) / streamFormat_.sampleRate, now,
+                          playing};
         }
     }
 
@@ -757,7 +746,6 @@ private:
     bool muted_ = false;
     std::uint64_t decodedFrames_ = 0;
     std::uint64_t framesAtFlush_ = 0;
-    Clock::time_point lastCatchUp_;
     Clock::time_point timingAsked_;
     // Where the current sound begins in the stream, in bytes, once the server has said.
     std::optional<std::int64_t> soundStart_;

@@ -15,6 +15,8 @@ struct PlaybackPosition {
     double from = 0;           // where in the sound the output began: later than 0 when it
                                // began late and caught up with the clock that asked for it
     std::chrono::steady_clock::time_point at;
+    // Whether the sink was playing it then: only then does it tell how far off it is.
+    bool playing = false;
 };
 
 // How the sound server, and the sound settings that show its streams, name the player.
@@ -30,10 +32,10 @@ struct StreamIdentity {
 // server, the decoder or the disk. The thread wakes only for a request or for the server's
 // own: it fills a buffer of two seconds half a second at a time, a new sound flushes it, and
 // without a server it waits for a request or for the server's socket to appear. A stalled
-// server means silence while it lasts; a lost one is connected to again. A sound that could
-// not be heard when it was asked for (no server, a stalled one, a sink that starts late)
-// starts where it would have got to. Pausing holds the stream at the server, so that it goes
-// on from the same sample; a move within the same, unchanged file seeks its decoder, and
+// server means silence while it lasts; a lost one is connected to again. A sound asked for
+// while there was no output starts where it would have got to; one heard off its place
+// later (a stalled server, a sink that starts late) is the caller's to move, by position(). Pausing holds the stream at
+// the server, so that it goes on from the same sample; a move within the same, unchanged file seeks its decoder, and
 // muting writes silence in place of the sound, which runs on.
 class AudioPlayer {
 public:

@@ -2,6 +2,8 @@
 
 #include "shell/system_path.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace orvane {
@@ -18,17 +20,38 @@ PlayerSound::PlayerSound()
 
 void PlayerSound::play(const QString &path, int fromMs, bool held)
 {
-    player_.play(systemPath(path).toStdString(), fromMs / 1000.0, held);
+    playing_ = player_.play(systemPath(path).toStdString(), fromMs / 1000.0, held);
+    since_ = std::chrono::steady_clock::now();
+    held_ = held;
 }
 
 void PlayerSound::pause(int atMs)
 {
     player_.pause(atMs / 1000.0);
+    held_ = true;
 }
 
 void PlayerSound::resume(int atMs)
 {
     player_.resume(atMs / 1000.0);
+    since_ = std::chrono::steady_clock::now();
+    held_ = false;
+}
+
+void PlayerSound::setRate(double)
+{
+    // The stream keeps its rate: a stretch that keeps the pitch is still to come, and a nudged
+    // sample rate would bend it. A sound heard far off its place is still moved.
+}
+
+std::optional<HeardSound> PlayerSound::heard() const
+{
+    const media::PlaybackPosition position = player_.position();
+    if (held_ || !position.playing || position.request != playing_ || position.seconds < 0 || position.at <= since_)
+        return std::nullopt;
+    using namespace std::chrono;
+    return HeardSound{static_cast<Micros>(std::llround(position.seconds * 1e6)),
+                      duration_cast<microseconds>(position.at.time_since_epoch()).count()};
 }
 
 void PlayerSound::setMuted(bool muted)

@@ -14,10 +14,17 @@ public:
     void pause(int atMs) override;
     void resume(int atMs) override;
     void setMuted(bool muted) override;
+    void setRate(double rate) override;
+    std::optional<HeardSound> heard() const override;
     const media::AudioPlayer &player() const { return player_; }
 
 private:
     media::AudioPlayer player_;
+    // The last play's number, and when the sound last started or went on: what the player
+    // heard before then is of another sound, or of the same one before it held.
+    std::uint64_t playing_ = 0;
+    std::chrono::steady_clock::time_point since_;
+    bool held_ = false;
 };
 
 } // namespace orvane

@@ -1,8 +1,19 @@
 #pragma once
 
+#include "core/clock.h"
+
 #include <QString>
 
+#include <optional>
+
 namespace orvane {
+
+// Where the output says the recording is heard: microseconds into it, at a time of the
+// monotonic clock events carry.
+struct HeardSound {
+    Micros place = 0;
+    Micros when = 0;
+};
 
 // Plays a recording asynchronously; a new call replaces a sound still playing. Every call
 // returns at once, and a file that is missing or cannot be played just leaves silence.
@@ -16,6 +27,11 @@ public:
     virtual void resume(int atMs) = 0;
     // Muted, the sound runs on in silence and is heard again from where it has got to.
     virtual void setMuted(bool muted) = 0;
+    // The rate the sound plays at from now on, its pitch kept.
+    virtual void setRate(double rate) = 0;
+    // Where the sound last played is heard, once its output says so since it last started or
+    // went on; nothing while it is held or on its way.
+    virtual std::optional<HeardSound> heard() const = 0;
 };
 
 // For the frame tool: the presentation without its sound.
@@ -25,6 +41,8 @@ public:
     void pause(int) override {}
     void resume(int) override {}
     void setMuted(bool) override {}
+    void setRate(double) override {}
+    std::optional<HeardSound> heard() const override { return std::nullopt; }
 };
 
 } // namespace orvane

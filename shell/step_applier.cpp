@@ -122,6 +122,8 @@ void StepApplier::play(const Step &step, Micros soundFrom)
         sound.play(sound_.recording, fromMs, true);
         break;
     }
+    if (step.soundRate)
+        sound.setRate(*step.soundRate);
     if (step.muted)
         sound.setMuted(*step.muted);
 }

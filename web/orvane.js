@@ -103,10 +103,10 @@
             return new TextDecoder().decode(bytes.subarray(address, end));
         };
         const step = (address) => {
-            const [due, soundFrom] = doubles(address, 2);
+            const [due, soundFrom, soundRate] = doubles(address, 3);
             const [clear, sound, muted, hasLook, background, leading, trailing, scrolled, draw, end, state, tick] =
-                ints(address + 16, 12);
-            return { due, clear, sound, soundFrom, muted: muted < 0 ? null : Boolean(muted),
+                ints(address + 24, 12);
+            return { due, clear, sound, soundFrom, soundRate, muted: muted < 0 ? null : Boolean(muted),
                 look: hasLook ? { background, leading, trailing, scrolled: Boolean(scrolled) } : null, draw, end, state,
                 tick };
         };
@@ -135,6 +135,7 @@
             keyCommand: (key, onButton) => core._orvane_key_command(key, onButton ? 1 : 0),
             command: (command) => step(core._orvane_command(now(), command)),
             moveTo: (tick) => step(core._orvane_move_to(now(), tick)),
+            heard: ({ place, when }) => step(core._orvane_heard(now(), place, when)),
             announce() {
                 const address = core._orvane_announce(now());
                 const [later] = doubles(address, 1);
@@ -326,9 +327,9 @@
     // --- Sound ------------------------------------------------------------------------
 
     // The recording, heard only once a person has acted on the page and while the core has
-    // it unmuted. It is started at the place each cue gives; nothing else ties it to the
-    // clock. Over HTTP it is
-    // fetched whole first, so that it can start at any place whatever the server does with
+    // it unmuted. It is started at the place each cue gives, at the rate the core gives, and
+    // once going says where it plays, for the core to keep it where the clock is. Over HTTP it
+    // is fetched whole first, so that it can start at any place whatever the server does with
     // ranges; a page opened as a file plays the file itself.
     // How far (s) from the picture a recording that has just started may sound before it is set right.
     const START_SLACK = 0.03;
@@ -343,8 +344,10 @@
             // From which place (ms) since when it should sound, or the place it holds; null: silent.
             this.sounding = null;
             this.starts = 0; // the sound's starts so far, so that only the last is set right
+            this.settled = false; // the last start is set right: from now on the core keeps it
             this.audio = new Audio();
             this.audio.preload = 'auto';
+            this.audio.preservesPitch = true;
             // Opened as a file the page cannot ask whether the file is there: the browser says
             // the same of a missing file as of one it cannot decode.
             this.audio.addEventListener('error', () => this.fail(location.protocol === 'file:'
@@ -445,6 +448,7 @@
             if (this.audio.readyState < HTMLMediaElement.HAVE_METADATA) return;
             this.audio.currentTime = this.place();
             const start = ++this.starts;
+            this.settled = false;
             const setRight = () => setTimeout(() => this.setRight(start, 0, 2), SETTLE_MS);
             this.audio.play().then(setRight, () => {}); // refused or failed: the error event tells which
         }
@@ -454,12 +458,25 @@
         // setting takes, measured by the setting before. Only the latest start is set right,
         // at most `tries` times.
         setRight(start, lead, tries) {
-            if (start !== this.starts || this.audio.paused || tries === 0) return;
-            if (Math.abs(this.place() - this.audio.currentTime) <= START_SLACK) return;
+            if (start !== this.starts || this.audio.paused) return;
+            if (tries === 0 || Math.abs(this.place() - this.audio.currentTime) <= START_SLACK) {
+                this.settled = true;
+                return;
+            }
             this.audio.currentTime = this.place() + lead;
             this.audio.addEventListener('seeked', () => setTimeout(() => {
                 this.setRight(start, lead + this.place() - this.audio.currentTime, tries - 1);
             }, SETTLE_MS), { once: true });
+        }
+        setRate(rate) {
+            this.audio.playbackRate = rate;
+        }
+        // Where the recording plays now, once its last start is set right.
+        heard() {
+            const audio = this.audio;
+            if (!this.on || this.failure || !this.settled || audio.paused || audio.seeking
+                || audio.readyState < HTMLMediaElement.HAVE_FUTURE_DATA) return null;
+            return { place: Math.round(audio.currentTime * 1e6), when: now() };
         }
     }
 
@@ -523,6 +540,7 @@
             if (step.due === null) clock.set(null);
             if (step.clear) core.clear();
             sound.cue(step, since);
+            if (step.soundRate !== null) sound.setRate(step.soundRate);
             if (step.muted !== null) sound.setMuted(step.muted);
             if (step.look) look(step.look);
             core.draw(step.draw);
@@ -535,8 +553,11 @@
             if (step.end) end();
         }
 
+        // The tick due, then what the sound plays, for the core to keep it where the clock is.
         function timerEvent() {
             apply(core.timer());
+            const heard = sound.heard();
+            if (heard && state !== State.Ended) apply(core.heard(heard));
         }
 
         function end() {

@@ -208,6 +208,50 @@ TEST_F(ClockRules, ALoopsEndsAreKeptInOrderAndInsideTheCycle)
     EXPECT_EQ(presentation().tick(), 650) << "ending a loop leaves the tick where it is";
 }
 
+// What the output says it plays, against where the clock is: within 15 ms nothing, up to
+// 100 ms a nudge of 2 % until it is back within 5 ms, further the recording where it should be.
+TEST_F(ClockRules, ARecordingHeardOffItsPlaceIsBroughtBackByItsOwnRule)
+{
+    const Micros at = kT0 + 2'000 * kMs; // 2 s into the recording
+    Step step = front.apply(presentation().heard(at, 2'000 * kMs - 10 * kMs, at));
+    EXPECT_EQ(step.sound, SoundCue::None) << "10 ms behind: left alone";
+    EXPECT_EQ(step.soundRate, std::nullopt);
+
+    step = front.apply(presentation().heard(at, 2'000 * kMs - 40 * kMs, at));
+    EXPECT_EQ(step.soundRate, 1.02) << "40 ms behind: a little faster";
+    EXPECT_EQ(step.sound, SoundCue::None);
+    step = front.apply(presentation().heard(at + 500 * kMs, 2'500 * kMs - 30 * kMs, at + 500 * kMs));
+    EXPECT_EQ(step.soundRate, std::nullopt) << "still behind, still nudged";
+    step = front.apply(presentation().heard(at + 900 * kMs, 2'900 * kMs - 12 * kMs, at + 900 * kMs));
+    EXPECT_EQ(step.soundRate, std::nullopt) << "within 15 ms but not yet back";
+    step = front.apply(presentation().heard(at + 1'500 * kMs, 3'500 * kMs - 3 * kMs, at + 1'500 * kMs));
+    EXPECT_EQ(step.soundRate, 1.0) << "back within 5 ms: the clock's rate again";
+
+    step = front.apply(presentation().heard(at + 2'000 * kMs, 4'000 * kMs + 60 * kMs, at + 1'990 * kMs));
+    EXPECT_EQ(step.soundRate, 0.98) << "50 ms ahead of where it was due when heard: a little slower";
+
+    step = front.apply(presentation().heard(at + 3'000 * kMs, 5'000 * kMs - 150 * kMs, at + 3'000 * kMs));
+    EXPECT_EQ(step.sound, SoundCue::RecordingFrom) << "150 ms behind: moved";
+    EXPECT_EQ(step.soundFrom, 5'000 * kMs);
+    EXPECT_EQ(step.soundRate, 1.0) << "and at the clock's rate";
+    step = front.apply(presentation().heard(at + 3'500 * kMs, 5'500 * kMs - 150 * kMs, at + 3'500 * kMs));
+    EXPECT_EQ(step.sound, SoundCue::None) << "a second to settle before it is heard again";
+    step = front.apply(presentation().heard(at + 4'100 * kMs, 6'100 * kMs - 150 * kMs, at + 4'100 * kMs));
+    EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
+}
+
+TEST_F(ClockRules, ANudgeIsOfTheClocksOwnRateAndHeldStillNothingIsCorrected)
+{
+    front.apply(presentation().setRate(kT0, 0.5));
+    const Micros at = kT0 + 2'000 * kMs; // 1 s into the recording at half speed
+    EXPECT_EQ(front.apply(presentation().heard(at, 1'000 * kMs - 40 * kMs, at)).soundRate, 0.51);
+    command(at, Command::Pause);
+    const Step step = front.apply(presentation().heard(at + 100 * kMs, 0, at + 100 * kMs));
+    EXPECT_EQ(step.sound, SoundCue::None);
+    EXPECT_EQ(step.soundRate, std::nullopt);
+    EXPECT_EQ(command(at + 200 * kMs, Command::Play).soundRate, 0.5) << "resumed at the clock's rate";
+}
+
 TEST_F(ClockRules, StoppedOrPausedATimerEventDoesNothing)
 {
     command(kT0 + 10 * kMs, Command::Pause);

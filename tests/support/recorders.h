@@ -53,6 +53,9 @@ public:
     void pause(int) override { names << QStringLiteral("pause"); }
     void resume(int) override { names << QStringLiteral("resume"); }
     void setMuted(bool muted) override { names << muteRequest(muted); }
+    void setRate(double rate) override { this->rate = rate; }
+    std::optional<HeardSound> heard() const override { return std::nullopt; }
+    double rate = 1;
     QStringList paths;
     QStringList names;
 };
@@ -106,6 +109,8 @@ public:
     void pause(int) override { steps() << stamped(QStringLiteral("pause")); }
     void resume(int) override { steps() << stamped(QStringLiteral("resume")); }
     void setMuted(bool muted) override { steps() << stamped(muteRequest(muted)); }
+    void setRate(double) override {}
+    std::optional<HeardSound> heard() const override { return std::nullopt; }
     void clear() override { steps() << stamped(QStringLiteral("clear")); }
     void line(float x1, float, float, float, std::int32_t colour) override
     {

@@ -317,6 +317,41 @@ describe('sound', () => {
         for (const offset of offsets) assert.ok(Math.abs(offset) < 0.06, `offsets ${offsets.join(', ')} s`);
     });
 
+    // Set off its place from outside, the recording is brought back by the core's rule: far
+    // off, moved at once; a little off, played 2 % faster until it is back.
+    it('a recording heard off its place comes back to it', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
+        await page.mouse.click(900, 360);
+        await waitTick(page, () => window.orvane.sound.settled);
+        const off = () => page.evaluate(() => new Promise((done) => {
+            const last = window.orvane.tick();
+            const look = () => {
+                if (window.orvane.tick() !== last)
+                    done(window.orvane.sound.audio.currentTime - window.orvane.tick() * 0.189);
+                else setTimeout(look, 1);
+            };
+            look();
+        }));
+        await page.evaluate(() => { window.orvane.sound.audio.currentTime -= 0.5; });
+        await page.waitForTimeout(600);
+        assert.ok(Math.abs(await off()) < 0.06, 'half a second behind, moved back');
+
+        // An output that says it plays 50 ms behind, as one that holds more than it says does:
+        // the page follows what it says, 2 % faster until it says it is back.
+        await waitTick(page, () => window.orvane.sound.settled);
+        await page.evaluate(() => {
+            const own = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'currentTime');
+            Object.defineProperty(window.orvane.sound.audio, 'currentTime', { configurable: true,
+                get() { return own.get.call(this) - 0.05; }, set(value) { own.set.call(this, value + 0.05); } });
+        });
+        await waitTick(page, () => window.orvane.sound.audio.playbackRate === 1.02);
+        assert.ok(await page.evaluate(() => window.orvane.sound.audio.preservesPitch), 'the pitch kept');
+        await waitTick(page, () => window.orvane.sound.audio.playbackRate === 1);
+        const said = await page.evaluate(() => window.orvane.sound.audio.currentTime - window.orvane.sound.place());
+        assert.ok(Math.abs(said) < 0.015, `nudged back to ${said} s off`);
+    });
+
     it('a first click on the sound control turns it on; M then turns it off, keeping the place', async () => {
         const { page } = await open(browser, `${server.url}#tick=200&play`);
         await recordingReady(page);

@@ -19,12 +19,13 @@ using namespace orvane;
 
 namespace {
 
-// A Step as the page reads it from memory: two 64-bit floating-point times in microseconds,
-// then 32-bit numbers in this order, the enumerations' by their values, and after them the
-// presentation's state and tick once the event is taken.
+// A Step as the page reads it from memory: three 64-bit floating-point numbers, then 32-bit
+// numbers in this order, the enumerations' by their values, and after them the presentation's
+// state and tick once the event is taken.
 struct WebStep {
-    double due;       // when the next timer event is due; NaN: none is
-    double soundFrom; // into the recording
+    double due;       // microseconds: when the next timer event is due; NaN: none is
+    double soundFrom; // microseconds into the recording
+    double soundRate; // the rate the recording plays at from now on; NaN: as it was
     std::int32_t clear;
     std::int32_t sound; // SoundCue
     std::int32_t muted; // -1 unchanged, 0 the sound on, 1 off
@@ -108,6 +109,7 @@ const WebStep *give(const Step &step)
     const WindowLook look = step.look.value_or(WindowLook{});
     answer = {step.due ? static_cast<double>(*step.due) : std::nan(""),
               static_cast<double>(step.soundFrom),
+              step.soundRate.value_or(std::nan("")),
               step.clear,
               static_cast<std::int32_t>(step.sound),
               step.muted ? *step.muted : -1,
@@ -160,6 +162,11 @@ int orvane_key_command(int key, int onButton)
 const WebStep *orvane_command(double now, int command)
 {
     return give(presentation.command(at(now), static_cast<Command>(command)));
+}
+// What the page's output plays: `place` microseconds into the recording, heard at `when`.
+const WebStep *orvane_heard(double now, double place, double when)
+{
+    return give(presentation.heard(at(now), at(place), at(when)));
 }
 // A move to `tick`; outside the cycle, its nearest end.
 const WebStep *orvane_move_to(double now, int tick)
