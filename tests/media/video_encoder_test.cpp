@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 33;
 constexpr int kHeight = 21;
 constexpr int kFrameMs = 189;
+constexpr FrameRate kRate{1000, kFrameMs};
 constexpr int kFrames = 6;
 constexpr PcmFormat kStereo{44100, 2};
 
@@ -87,7 +88,7 @@ AudioSource pcmSource(const std::vector<std::int16_t> &samples, PcmFormat format
                 *position += n;
                 return n;
             },
-            skipFrames};
+            std::int64_t(skipFrames) * kFrameMs};
 }
 
 AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames = 0)
@@ -98,7 +99,8 @@ AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames 
 std::unique_ptr<VideoEncoder> encoder(const std::string &path, std::optional<AudioSource> audio)
 {
     std::string reason;
-    auto e = VideoEncoder::create(path, {*videoFormatFor(path), kWidth, kHeight, kFrameMs, std::move(audio)}, reason);
+    auto e = VideoEncoder::create(path, {*videoFormatFor(path), kWidth, kHeight, kRate, std::move(audio), false, {}},
+                                  reason);
     EXPECT_TRUE(e) << path << ": " << reason;
     return e;
 }
@@ -275,8 +277,8 @@ TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
 {
     Scratch scratch;
     std::string reason;
-    EXPECT_FALSE(
-        VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}}, reason));
+    EXPECT_FALSE(VideoEncoder::create(scratch.path("missing/v.mp4"),
+                                      {VideoFormat::Mp4, kWidth, kHeight, kRate, {}, false, {}}, reason));
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_TRUE(scratch.listing().empty());
 }
@@ -286,8 +288,8 @@ TEST(VideoEncoder, AFolderAtThePathIsRefusedBeforeAnyFrame)
     Scratch scratch;
     fs::create_directory(scratch.path("v.mkv"));
     std::string reason;
-    EXPECT_FALSE(
-        VideoEncoder::create(scratch.path("v.mkv"), {VideoFormat::Matroska, kWidth, kHeight, kFrameMs, {}}, reason));
+    EXPECT_FALSE(VideoEncoder::create(scratch.path("v.mkv"),
+                                      {VideoFormat::Matroska, kWidth, kHeight, kRate, {}, false, {}}, reason));
     EXPECT_EQ(reason, "Is a directory");
     EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
 }
