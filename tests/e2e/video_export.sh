@@ -83,6 +83,13 @@ mp4 h264 yuv420p 1000 768 aac
 webm vp9 yuv420p 1000 768 opus
 mkv ffv1 bgr0 1000 767 flac
 TABLE
+# A chapter at each of the nine section starts, ticks 0, 32, 112, 152, 232, 256, 328, 418 and
+# 526, × 0.189 s, each to the next, the last to the end.
+for format in mp4 webm mkv; do
+    got=$(ffprobe -v error -show_entries chapter=start_time,end_time -of csv=p=0 "cycle.$format" | tr '\n' ' ')
+    [ "$got" = "0.000000,6.048000 6.048000,21.168000 21.168000,28.728000 28.728000,43.848000 43.848000,48.384000 48.384000,61.992000 61.992000,79.002000 79.002000,99.414000 99.414000,123.417000 " ] ||
+        fail "cycle.$format chapters: $got"
+done
 # Fast start: the index before the media data.
 first=$(ffprobe -v trace cycle.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n1)
 [ "$first" = "type:'moov'" ] || fail "cycle.mp4 does not start with its index: $first"
