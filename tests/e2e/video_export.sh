@@ -64,7 +64,10 @@ note "streams, codecs, pixel formats, sizes"
 while read -r -u 3 format vcodec pixfmt width height acodec; do
     file="cycle.$format"
     got=$(probe "$file" stream=codec_type,codec_name | tr '\n' ' ')
-    [ "$got" = "$vcodec video $acodec audio " ] || fail "$file streams: $got"
+    expected="$vcodec video $acodec audio "
+    # And an .mp4's chapters, as a text track of their own.
+    [ "$format" = mp4 ] && expected+="bin_data data "
+    [ "$got" = "$expected" ] || fail "$file streams: $got"
     got=$(probe "$file" stream=pix_fmt,width,height,r_frame_rate,avg_frame_rate v:0 | tr '\n' ' ')
     [ "$got" = "$width $height $pixfmt 1000/189 1000/189 " ] || fail "$file video: $got"
     count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
@@ -381,6 +384,6 @@ for recording in missing broken; do
     silent/orvane-frame --video "silent/$recording.mp4" --from 600 2>err || STATUS=$?
     [ "$STATUS" = 0 ] || fail "$recording recording: status $STATUS: $(cat err)"
     [ "$(wc -l <err)" = 1 ] && grep -q 'orvane.wav' err || fail "$recording recording said: $(cat err)"
-    [ "$(probe "silent/$recording.mp4" stream=codec_type | tr '\n' ' ')" = "video " ] || fail "$recording recording: streams $(probe "silent/$recording.mp4" stream=codec_type)"
+    [ "$(probe "silent/$recording.mp4" stream=codec_type | tr '\n' ' ')" = "video data " ] || fail "$recording recording: streams $(probe "silent/$recording.mp4" stream=codec_type)"
 done
 note "all good"
