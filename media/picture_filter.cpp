@@ -44,11 +44,11 @@ std::unique_ptr<PictureFilter> PictureFilter::create(const char *description, in
                                ":pix_fmt=" + std::to_string(in) + ":time_base=" + std::to_string(timeBase.num) + "/" +
                                std::to_string(timeBase.den) + ":pixel_aspect=1/1";
     const AVPixelFormat outs[] = {out, AV_PIX_FMT_NONE};
-    int code = avfilter_graph_create_filter(&filter->in_, avfilter_get_by_name("buffer"), "in", source.c_str(),
-                                            nullptr, filter->graph_);
+    int code = avfilter_graph_create_filter(&filter->in_, avfilter_get_by_name("buffer"), "in", source.c_str(), nullptr,
+                                            filter->graph_);
     if (code >= 0)
-        code = avfilter_graph_create_filter(&filter->out_, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                            nullptr, filter->graph_);
+        code = avfilter_graph_create_filter(&filter->out_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                            filter->graph_);
     if (code >= 0)
         code = av_opt_set_int_list(filter->out_, "pix_fmts", outs, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
     // The description's input is the source's output, and its output the sink's input.

@@ -6,11 +6,7 @@
 
 namespace orvane {
 
-FrameClock::FrameClock(TickRange range, int fps)
-    : range_(range)
-    , fps_(fps)
-{
-}
+FrameClock::FrameClock(TickRange range, int fps) : range_(range), fps_(fps) {}
 
 int FrameClock::frames() const
 {
