@@ -103,6 +103,7 @@ for round in $(seq "$rounds"); do
         [ "$target" = frames ] && continue
         look=${LOOK[$target]:-}
         name=${look//[^0-9a-z]/}
+        name=${name:-own}
         [ -f "$WORK/pictures$name.raw" ] || pictures "$look" "$name"
         # The command's words, quoted as printf %q gives them.
         eval "command=($(reference "$target" "$WORK/pictures$name.raw" "$ORVANE_BUILD/orvane.wav" "$WORK/cli-$target" "${SIZES[$name]}"))"
