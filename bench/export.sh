@@ -87,10 +87,23 @@ pictures() { # look name
     rm -f "$from"
 }
 
+# Whether build $1 makes target $2: its --help names the kind and every option the export
+# takes (a build from before them does not).
+makes() { # build target
+    local help word
+    help=$("$1/orvane-frame" --help)
+    [ "$2" = frames ] || grep -qF ".${2##*.}" <<<"$help" || return 1
+    for word in ${OPTIONS[$2]:-}; do
+        [[ $word == --* ]] && ! grep -qF -- "$word " <<<"$help" && return 1
+    done
+    return 0
+}
+
 declare -A figures=()
 for round in $(seq "$rounds"); do
     for target in "${targets[@]}"; do
         for i in "${!BUILDS[@]}"; do
+            makes "${BUILDS[$i]}" "$target" || continue
             option=--video
             [ "$target" = frames ] && option=--frames
             out=$WORK/b$i-$target
@@ -124,14 +137,18 @@ for target in "${targets[@]}"; do
     columns=("${!BUILDS[@]}")
     [ "$target" = frames ] || columns+=(cli)
     for i in "${columns[@]}"; do
-        f=${figures[$target,$i]}
+        f=${figures[$target,$i]:-}
+        if [ -z "$f" ]; then
+            printf '%-12s %-16s %8s\n' "$target" "${LABELS[$i]}" "not made"
+            continue
+        fi
         label="ffmpeg's CLI"
         [ "$i" = cli ] || label=${LABELS[$i]}
         cli_wall=$([ "$target" = frames ] && echo 0 || field "${figures[$target,cli]}" 1)
         awk -v name="$target" -v label="$label" -v wall="$(field "$f" 1)" -v cpu="$(field "$f" 2)" \
-            -v peak="$(field "$f" 3)" -v threads="$(field "$f" 4)" -v size="$(field "$f" 5)" -v cli="$cli_wall" -v length="${LENGTH[$target]:-123.417}" '
+            -v peak="$(field "$f" 3)" -v threads="$(field "$f" 4)" -v size="$(field "$f" 5)" -v cli="$cli_wall" -v played="${LENGTH[$target]:-123.417}" '
             BEGIN {
-                printf "%-12s %-16s %7.2fs %7.2fs %5.0fMiB %8d %7.1fx", name, label, wall, cpu, peak, threads, length / wall
+                printf "%-12s %-16s %7.2fs %7.2fs %5.0fMiB %8d %7.1fx", name, label, wall, cpu, peak, threads, played / wall
                 printf (size > 0 ? " %7.1fMB" : " %9s"), (size > 0 ? size / 1e6 : "")
                 printf (cli > 0 ? " %7.2fx\n" : "\n"), wall / cli
             }'

@@ -18,6 +18,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -49,7 +50,9 @@ namespace {
 // macroblock rows high gives no more work to share: on 15 cores its own 22 threads held
 // 110 MiB more than 8 for no more speed. Two tile columns are all VP9 cuts a picture 1000
 // pixels wide into; 4 threads run it as fast as 8, in 70 MiB less. FFV1's slices share out
-// to every core and hold nothing more for it: its count is FFmpeg's.
+// to every core and hold nothing more for it: its count is FFmpeg's. A larger picture has
+// more rows and tile columns to share: the most grows with its side, so 1080p takes 13
+// x264 threads (8 took 35 % longer) and 7 VP9 ones.
 struct FormatChoice {
     VideoFormat format;
     const char *muxer;
@@ -183,7 +186,11 @@ struct Encoding {
     // 0 leaves the count to FFmpeg; av_cpu_count() counts the cores the process may run on.
     int threads() const
     {
-        return choice.mostThreads > 0 ? std::clamp(av_cpu_count() * 3 / 2, 1, choice.mostThreads) : 0;
+        if (choice.mostThreads == 0)
+            return 0;
+        const double side = std::sqrt(double(codedWidth()) * codedHeight() / (1000.0 * 768.0));
+        const int most = std::max(choice.mostThreads, int(std::lround(choice.mostThreads * side)));
+        return std::clamp(av_cpu_count() * 3 / 2, 1, most);
     }
 
     // The codec's pixels; 4:2:0 needs even sizes.
@@ -447,7 +454,7 @@ struct Encoding {
         return drain(codec, stream);
     }
 
-    bool writePicture(const std::uint8_t *pixels, std::ptrdiff_t stride)
+    bool writePicture(const std::uint8_t *pixels, std::ptrdiff_t stride, int count)
     {
         if (!padded.empty()) {
             const int w = settings.width, h = settings.height, cw = codedWidth();
@@ -479,8 +486,13 @@ struct Encoding {
             av_image_copy_plane(picture->data[0], picture->linesize[0], pixels, int(stride), video->width * 4,
                                 video->height);
         }
-        picture->pts = timeOf(framesWritten++);
-        return palette ? filter(picture.get()) : send(*video, *videoStream, picture.get());
+        // Converted once however many frames hold it; the codecs copy what they keep.
+        for (int i = 0; i < count; ++i) {
+            picture->pts = timeOf(framesWritten++);
+            if (!(palette ? filter(picture.get()) : send(*video, *videoStream, picture.get())))
+                return false;
+        }
+        return true;
     }
 
     // Sends `frame` (nullptr: the end) through the palette, and what comes out to the codec.
@@ -621,9 +633,9 @@ class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     explicit FfmpegVideoEncoder(std::unique_ptr<Encoding> encoding) : encoding_(std::move(encoding)) {}
 
-    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride) override
+    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride, int count) override
     {
-        return encoding_->writePicture(pixels, stride) && (!encoding_->audio || encoding_->pullAudio());
+        return encoding_->writePicture(pixels, stride, count) && (!encoding_->audio || encoding_->pullAudio());
     }
     bool finish() override { return encoding_->finish(); }
     const std::string &error() const override { return encoding_->error; }

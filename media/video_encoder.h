@@ -65,10 +65,10 @@ public:
     VideoEncoder(const VideoEncoder &) = delete;
     VideoEncoder &operator=(const VideoEncoder &) = delete;
 
-    // Encodes the next frame: width × height pixels of 32 bits, 0xffRRGGBB in native byte
-    // order (a QImage in Format_RGB32), rows `stride` bytes apart. The audio up to the
-    // frame's end goes with it.
-    virtual bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride) = 0;
+    // Encodes the next `count` frames, each this picture: width × height pixels of 32 bits,
+    // 0xffRRGGBB in native byte order (a QImage in Format_RGB32), rows `stride` bytes apart.
+    // The audio up to their end goes with them.
+    virtual bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride, int count = 1) = 0;
     // Drains the codecs, writes the index and moves the file to its path.
     virtual bool finish() = 0;
     // Why the last call failed.

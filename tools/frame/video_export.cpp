@@ -166,9 +166,9 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
     ExportProgress progress(request.range.count());
     FramePipeline pipeline(1, [&](int tick, const QImage &picture) {
         const FrameClock::Frames frames = clock.framesOf(tick);
-        for (int frame = frames.first; frame < frames.end; ++frame)
-            if (!encoder->writeFrame(picture.constBits(), picture.bytesPerLine()))
-                return false;
+        if (frames.end > frames.first &&
+            !encoder->writeFrame(picture.constBits(), picture.bytesPerLine(), frames.end - frames.first))
+            return false;
         progress.frameDone();
         return true;
     });
