@@ -51,8 +51,9 @@ namespace {
 // 110 MiB more than 8 for no more speed. Two tile columns are all VP9 cuts a picture 1000
 // pixels wide into; 4 threads run it as fast as 8, in 70 MiB less. FFV1's slices share out
 // to every core and hold nothing more for it: its count is FFmpeg's. A larger picture has
-// more rows and tile columns to share: the most grows with its side, so 1080p takes 13
-// x264 threads (8 took 35 % longer) and 7 VP9 ones.
+// more rows and tile columns to share: the most grows with the square root of its samples,
+// so 1080p takes 13 x264 threads (8 took 35 % longer) and 7 VP9 ones, and 4:4:4, with twice
+// 4:2:0's samples, 11 and 6 at 1000 × 767.
 struct FormatChoice {
     VideoFormat format;
     const char *muxer;
@@ -188,7 +189,9 @@ struct Encoding {
     {
         if (choice.mostThreads == 0)
             return 0;
-        const double side = std::sqrt(double(codedWidth()) * codedHeight() / (1000.0 * 768.0));
+        // Samples a picture, against 4:2:0's 1000 × 768.
+        const double planes = pixels() == AV_PIX_FMT_YUV444P ? 3.0 : 1.5;
+        const double side = std::sqrt(double(codedWidth()) * codedHeight() * planes / (1000.0 * 768.0 * 1.5));
         const int most = std::max(choice.mostThreads, int(std::lround(choice.mostThreads * side)));
         return std::clamp(av_cpu_count() * 3 / 2, 1, most);
     }
