@@ -2,6 +2,7 @@
 
 #include "media/ffmpeg_error.h"
 #include "media/pending_file.h"
+#include "media/picture_filter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,6 +18,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,34 +39,49 @@ namespace {
 // 6 % larger.
 // FFV1 version 3 with sliced, checksummed frames, every one a key frame for cutting.
 // A key frame every 27 frames (about 5 s) keeps seeking quick in the lossy files.
+// GIF: a palette made for each picture from its own colours (at most 255 and the transparent
+// one, which the encoder uses for what did not change), so that a surface of few colours
+// keeps them exactly; no dithering, which would speckle its flat areas. Its clock counts
+// hundredths of a second.
+// WebP: lossless at the least effort; its clock counts milliseconds.
 //
 // Threads: 1.5 for each core this process may run on, as x264 counts for itself, up to a
 // format's most. Each x264 thread holds frames of its own, and past 8 a picture 48
 // macroblock rows high gives no more work to share: on 15 cores its own 22 threads held
 // 110 MiB more than 8 for no more speed. Two tile columns are all VP9 cuts a picture 1000
 // pixels wide into; 4 threads run it as fast as 8, in 70 MiB less. FFV1's slices share out
-// to every core and hold nothing more for it: its count is FFmpeg's.
+// to every core and hold nothing more for it: its count is FFmpeg's. A larger picture has
+// more rows and tile columns to share: the most grows with the square root of its samples,
+// so 1080p takes 13 x264 threads (8 took 35 % longer) and 7 VP9 ones, and 4:4:4, with twice
+// 4:2:0's samples, 11 and 6 at 1000 × 767.
 struct FormatChoice {
     VideoFormat format;
     const char *muxer;
     const char *muxerOptions;
     const char *videoCodec;
     AVPixelFormat pixels;
-    bool evenSize;
+    AVPixelFormat fullColourPixels; // AV_PIX_FMT_NONE: `pixels` keep every colour already
     const char *videoOptions;
-    int mostThreads; // 0: the codec's own count
-    const char *audioCodec;
+    int mostThreads;            // 0: the codec's own count
+    int clock;                  // the timestamps' units a second; 0: one a frame
+    const char *audioCodec;     // nullptr: no sound
     int audioBitRatePerChannel; // 0: lossless
 };
 
 constexpr std::array kFormats{
-    FormatChoice{VideoFormat::Mp4, "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, true,
-                 "preset=fast:crf=18:tune=animation:g=27", 8, "aac", 64000},
-    FormatChoice{VideoFormat::WebM, "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, true,
-                 "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27", 4, "libopus", 64000},
-    FormatChoice{VideoFormat::Matroska, "matroska", "", "ffv1", AV_PIX_FMT_BGR0, false,
-                 "level=3:slices=24:slicecrc=1:g=1", 0, "flac", 0},
+    FormatChoice{VideoFormat::Mp4, "mp4", "movflags=+faststart", "libx264", AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV444P,
+                 "preset=fast:crf=18:tune=animation:g=27", 8, 0, "aac", 64000},
+    FormatChoice{VideoFormat::WebM, "webm", "", "libvpx-vp9", AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV444P,
+                 "deadline=realtime:cpu-used=5:row-mt=1:tile-columns=2:crf=32:b=0:g=27", 4, 0, "libopus", 64000},
+    FormatChoice{VideoFormat::Matroska, "matroska", "", "ffv1", AV_PIX_FMT_BGR0, AV_PIX_FMT_NONE,
+                 "level=3:slices=24:slicecrc=1:g=1", 0, 0, "flac", 0},
+    FormatChoice{VideoFormat::Gif, "gif", "loop=0", "gif", AV_PIX_FMT_PAL8, AV_PIX_FMT_NONE, "", 0, 100, nullptr, 0},
+    FormatChoice{VideoFormat::WebP, "webp", "loop=0", "libwebp_anim", AV_PIX_FMT_RGB32, AV_PIX_FMT_NONE,
+                 "lossless=1:compression_level=0", 0, 1000, nullptr, 0},
 };
+
+// The palette the GIF's pictures are mapped onto, made for each of them.
+constexpr char kPaletteFilter[] = "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1:dither=none";
 
 const FormatChoice &choiceFor(VideoFormat format)
 {
@@ -108,10 +125,11 @@ struct FifoDeleter {
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-// Sample n of a stream at `rate` that starts frame `index` of `frameMs` each.
-std::int64_t sampleAt(std::int64_t index, int frameMs, int rate)
+// The sample at `sampleRate` that starts `frame` frames of `rate` after `ms` milliseconds.
+std::int64_t sampleAt(std::int64_t ms, std::int64_t frame, FrameRate rate, int sampleRate)
 {
-    return (index * frameMs * rate + 500) / 1000;
+    const std::int64_t per = 1000LL * rate.frames;
+    return ((ms * rate.frames + frame * rate.seconds * 1000LL) * sampleRate + per / 2) / per;
 }
 
 struct Encoding {
@@ -127,6 +145,8 @@ struct Encoding {
     FramePtr picture;
     FramePtr source; // the picture handed in, as the scaler takes it
     std::unique_ptr<SwsContext, ScaleDeleter> scaler;
+    std::unique_ptr<PictureFilter> palette; // a GIF's: its pictures mapped onto their colours
+    FramePtr paletted;
     std::vector<std::uint32_t> padded; // the picture with its last column and row repeated
     std::int64_t framesWritten = 0;
 
@@ -167,11 +187,35 @@ struct Encoding {
     // 0 leaves the count to FFmpeg; av_cpu_count() counts the cores the process may run on.
     int threads() const
     {
-        return choice.mostThreads > 0 ? std::clamp(av_cpu_count() * 3 / 2, 1, choice.mostThreads) : 0;
+        if (choice.mostThreads == 0)
+            return 0;
+        // Samples a picture, against 4:2:0's 1000 × 768.
+        const double planes = pixels() == AV_PIX_FMT_YUV444P ? 3.0 : 1.5;
+        const double side = std::sqrt(double(codedWidth()) * codedHeight() * planes / (1000.0 * 768.0 * 1.5));
+        const int most = std::max(choice.mostThreads, int(std::lround(choice.mostThreads * side)));
+        return std::clamp(av_cpu_count() * 3 / 2, 1, most);
     }
 
-    int codedWidth() const { return choice.evenSize ? (settings.width + 1) & ~1 : settings.width; }
-    int codedHeight() const { return choice.evenSize ? (settings.height + 1) & ~1 : settings.height; }
+    // The codec's pixels; 4:2:0 needs even sizes.
+    AVPixelFormat pixels() const
+    {
+        return settings.fullColour && choice.fullColourPixels != AV_PIX_FMT_NONE ? choice.fullColourPixels
+                                                                                 : choice.pixels;
+    }
+    bool evenSize() const { return pixels() == AV_PIX_FMT_YUV420P; }
+    bool yuv() const { return pixels() == AV_PIX_FMT_YUV420P || pixels() == AV_PIX_FMT_YUV444P; }
+    int codedWidth() const { return evenSize() ? (settings.width + 1) & ~1 : settings.width; }
+    int codedHeight() const { return evenSize() ? (settings.height + 1) & ~1 : settings.height; }
+
+    // Frame `index`'s time in the codec's units: the frame count itself, or the nearest tick
+    // of the format's clock, so that no run of frames drifts from its time by more than one.
+    std::int64_t timeOf(std::int64_t index) const
+    {
+        if (!choice.clock)
+            return index;
+        const std::int64_t per = settings.rate.frames;
+        return (index * choice.clock * settings.rate.seconds + per / 2) / per;
+    }
 
     CodecPtr openCodec(const char *name, AVStream *&stream, const std::function<void(AVCodecContext &)> &setUp,
                        const char *options)
@@ -210,36 +254,48 @@ struct Encoding {
             [this](AVCodecContext &c) {
                 c.width = codedWidth();
                 c.height = codedHeight();
-                c.pix_fmt = choice.pixels;
-                c.time_base = {settings.frameMs, 1000};
-                c.framerate = {1000, settings.frameMs};
-                if (choice.pixels == AV_PIX_FMT_YUV420P) {
+                c.pix_fmt = pixels();
+                c.framerate = {settings.rate.frames, settings.rate.seconds};
+                c.time_base = choice.clock ? AVRational{1, choice.clock} : av_inv_q(c.framerate);
+                if (yuv()) {
                     c.colorspace = AVCOL_SPC_BT709;
                     c.color_primaries = AVCOL_PRI_BT709;
                     c.color_trc = AVCOL_TRC_BT709;
                     c.color_range = AVCOL_RANGE_MPEG;
                 }
             },
-            (choice.videoOptions + std::string(":threads=") + std::to_string(threads())).c_str());
+            (choice.videoOptions + std::string(*choice.videoOptions ? ":" : "") +
+             "threads=" + std::to_string(threads()))
+                .c_str());
         if (!video)
             return false;
         videoStream->avg_frame_rate = video->framerate;
         videoStream->r_frame_rate = video->framerate;
 
         picture.reset(av_frame_alloc());
-        picture->format = video->pix_fmt;
+        // The palette is made from the pictures as they are handed in.
+        picture->format = pixels() == AV_PIX_FMT_PAL8 ? AV_PIX_FMT_BGR0 : video->pix_fmt;
         picture->width = video->width;
         picture->height = video->height;
         if (av_frame_get_buffer(picture.get(), 0) < 0)
             return fail("out of memory");
-        if (choice.pixels != AV_PIX_FMT_BGR0) {
+        if (pixels() == AV_PIX_FMT_PAL8) {
+            palette = PictureFilter::create(kPaletteFilter, video->width, video->height, AV_PIX_FMT_BGR0,
+                                            AV_PIX_FMT_PAL8, video->time_base, error);
+            paletted.reset(av_frame_alloc());
+            if (!palette)
+                return false;
+            if (!paletted)
+                return fail("out of memory");
+        }
+        if (yuv()) {
             scaler.reset(sws_alloc_context());
             SwsContext *s = scaler.get();
             if (!s || av_opt_set_int(s, "srcw", video->width, 0) < 0 ||
                 av_opt_set_int(s, "srch", video->height, 0) < 0 ||
                 av_opt_set_int(s, "src_format", AV_PIX_FMT_BGR0, 0) < 0 ||
                 av_opt_set_int(s, "dstw", video->width, 0) < 0 || av_opt_set_int(s, "dsth", video->height, 0) < 0 ||
-                av_opt_set_int(s, "dst_format", choice.pixels, 0) < 0 ||
+                av_opt_set_int(s, "dst_format", pixels(), 0) < 0 ||
                 av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) < 0 || av_opt_set_int(s, "threads", threads(), 0) < 0 ||
                 sws_init_context(s, nullptr, nullptr) < 0)
                 return fail("cannot convert the pictures to the codec's pixels");
@@ -327,6 +383,29 @@ struct Encoding {
         return true;
     }
 
+    bool addChapters()
+    {
+        if (!holdsChapters(choice.format))
+            return true;
+        for (const Chapter &c : settings.chapters) {
+            void *grown = av_realloc_array(muxer->chapters, muxer->nb_chapters + 1, sizeof(AVChapter *));
+            if (!grown)
+                return fail("out of memory");
+            muxer->chapters = static_cast<AVChapter **>(grown);
+            auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+            if (!chapter)
+                return fail("out of memory");
+            muxer->chapters[muxer->nb_chapters++] = chapter;
+            chapter->id = muxer->nb_chapters;
+            chapter->time_base = {1, 1000};
+            chapter->start = c.startMs;
+            chapter->end = c.endMs;
+            if (av_dict_set(&chapter->metadata, "title", c.title.c_str(), 0) < 0)
+                return fail("out of memory");
+        }
+        return true;
+    }
+
     bool open()
     {
         file = PendingFile::create(path, error);
@@ -336,7 +415,7 @@ struct Encoding {
         if (const int code = avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, file->name().c_str());
             code < 0)
             return fail("cannot set up the container", code);
-        if (!openVideo() || (settings.audio && !openAudio()))
+        if (!openVideo() || (settings.audio && choice.audioCodec && !openAudio()) || !addChapters())
             return false;
         if (const int code = avio_open(&muxer->pb, file->name().c_str(), AVIO_FLAG_WRITE); code < 0)
             return fail(ffmpegErrorText(code));
@@ -355,7 +434,7 @@ struct Encoding {
                 return true;
             if (code < 0)
                 return fail("the encoder failed", code);
-            if (packet->duration == 0 && &codec == video.get())
+            if (packet->duration == 0 && &codec == video.get() && !choice.clock)
                 packet->duration = 1;
             if (&codec == audio.get() && choice.format == VideoFormat::WebM) {
                 // Matroska readers take the codec's priming off every block's time, and this
@@ -378,7 +457,7 @@ struct Encoding {
         return drain(codec, stream);
     }
 
-    bool writePicture(const std::uint8_t *pixels, std::ptrdiff_t stride)
+    bool writePicture(const std::uint8_t *pixels, std::ptrdiff_t stride, int count)
     {
         if (!padded.empty()) {
             const int w = settings.width, h = settings.height, cw = codedWidth();
@@ -410,8 +489,31 @@ struct Encoding {
             av_image_copy_plane(picture->data[0], picture->linesize[0], pixels, int(stride), video->width * 4,
                                 video->height);
         }
-        picture->pts = framesWritten++;
-        return send(*video, *videoStream, picture.get());
+        // Converted once however many frames hold it; the codecs copy what they keep.
+        for (int i = 0; i < count; ++i) {
+            picture->pts = timeOf(framesWritten++);
+            if (!(palette ? filter(picture.get()) : send(*video, *videoStream, picture.get())))
+                return false;
+        }
+        return true;
+    }
+
+    // Sends `frame` (nullptr: the end) through the palette, and what comes out to the codec.
+    bool filter(AVFrame *frame)
+    {
+        if (const int code = palette->send(frame); code < 0)
+            return fail("cannot make the picture's palette", code);
+        for (;;) {
+            const int code = palette->receive(paletted.get());
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+                return true;
+            if (code < 0)
+                return fail("cannot make the picture's palette", code);
+            const bool sent = send(*video, *videoStream, paletted.get());
+            av_frame_unref(paletted.get());
+            if (!sent)
+                return false;
+        }
     }
 
     // Encodes the queue in whole codec frames; given an end, also the short rest up to it.
@@ -481,7 +583,7 @@ struct Encoding {
     // from its start, so a track that skips some stays on the same sample grid.
     std::int64_t sourceSample(std::int64_t frame) const
     {
-        return sampleAt(settings.audio->skipFrames + frame, settings.frameMs, settings.audio->format.sampleRate);
+        return sampleAt(settings.audio->skipMs, frame, settings.rate, settings.audio->format.sampleRate);
     }
 
     bool pullAudio()
@@ -497,7 +599,7 @@ struct Encoding {
             return false;
         // Exactly as long as the pictures: what the resampler's rounding left short is
         // padded with silence, what it left over is not encoded.
-        const std::int64_t end = sampleAt(framesWritten, settings.frameMs, audio->sample_rate);
+        const std::int64_t end = sampleAt(0, framesWritten, settings.rate, audio->sample_rate);
         if (const std::int64_t missing = end - samplesOut - av_audio_fifo_size(fifo.get()); missing > 0) {
             FramePtr silence(av_frame_alloc());
             silence->nb_samples = int(missing);
@@ -514,8 +616,13 @@ struct Encoding {
 
     bool finish()
     {
-        if (!send(*video, *videoStream, nullptr) || (audio && !finishAudio()))
+        if ((palette && !filter(nullptr)) || !send(*video, *videoStream, nullptr) || (audio && !finishAudio()))
             return false;
+        // A GIF's frame lasts until the next one's time; the last, as long as the clock gives it.
+        if (choice.format == VideoFormat::Gif && framesWritten > 0 &&
+            av_opt_set_int(muxer, "final_delay", timeOf(framesWritten) - timeOf(framesWritten - 1),
+                           AV_OPT_SEARCH_CHILDREN) < 0)
+            return fail("cannot time the last picture");
         if (const int code = av_write_trailer(muxer); code < 0)
             return fail(ffmpegErrorText(code));
         if (const int code = avio_closep(&muxer->pb); code < 0)
@@ -529,9 +636,9 @@ class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     explicit FfmpegVideoEncoder(std::unique_ptr<Encoding> encoding) : encoding_(std::move(encoding)) {}
 
-    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride) override
+    bool writeFrame(const std::uint8_t *pixels, std::ptrdiff_t stride, int count) override
     {
-        return encoding_->writePicture(pixels, stride) && (!encoding_->audio || encoding_->pullAudio());
+        return encoding_->writePicture(pixels, stride, count) && (!encoding_->audio || encoding_->pullAudio());
     }
     bool finish() override { return encoding_->finish(); }
     const std::string &error() const override { return encoding_->error; }

@@ -64,7 +64,10 @@ note "streams, codecs, pixel formats, sizes"
 while read -r -u 3 format vcodec pixfmt width height acodec; do
     file="cycle.$format"
     got=$(probe "$file" stream=codec_type,codec_name | tr '\n' ' ')
-    [ "$got" = "$vcodec video $acodec audio " ] || fail "$file streams: $got"
+    expected="$vcodec video $acodec audio "
+    # And an .mp4's chapters, as a text track of their own.
+    [ "$format" = mp4 ] && expected+="bin_data data "
+    [ "$got" = "$expected" ] || fail "$file streams: $got"
     got=$(probe "$file" stream=pix_fmt,width,height,r_frame_rate,avg_frame_rate v:0 | tr '\n' ' ')
     [ "$got" = "$width $height $pixfmt 1000/189 1000/189 " ] || fail "$file video: $got"
     count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
@@ -83,6 +86,13 @@ mp4 h264 yuv420p 1000 768 aac
 webm vp9 yuv420p 1000 768 opus
 mkv ffv1 bgr0 1000 767 flac
 TABLE
+# A chapter at each of the nine section starts, ticks 0, 32, 112, 152, 232, 256, 328, 418 and
+# 526, × 0.189 s, each to the next, the last to the end.
+for format in mp4 webm mkv; do
+    got=$(ffprobe -v error -show_entries chapter=start_time,end_time -of csv=p=0 "cycle.$format" | tr '\n' ' ')
+    [ "$got" = "0.000000,6.048000 6.048000,21.168000 21.168000,28.728000 28.728000,43.848000 43.848000,48.384000 48.384000,61.992000 61.992000,79.002000 79.002000,99.414000 99.414000,123.417000 " ] ||
+        fail "cycle.$format chapters: $got"
+done
 # Fast start: the index before the media data.
 first=$(ffprobe -v trace cycle.mp4 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -n1)
 [ "$first" = "type:'moov'" ] || fail "cycle.mp4 does not start with its index: $first"
@@ -374,6 +384,6 @@ for recording in missing broken; do
     silent/orvane-frame --video "silent/$recording.mp4" --from 600 2>err || STATUS=$?
     [ "$STATUS" = 0 ] || fail "$recording recording: status $STATUS: $(cat err)"
     [ "$(wc -l <err)" = 1 ] && grep -q 'orvane.wav' err || fail "$recording recording said: $(cat err)"
-    [ "$(probe "silent/$recording.mp4" stream=codec_type | tr '\n' ' ')" = "video " ] || fail "$recording recording: streams $(probe "silent/$recording.mp4" stream=codec_type)"
+    [ "$(probe "silent/$recording.mp4" stream=codec_type | tr '\n' ' ')" = "video data " ] || fail "$recording recording: streams $(probe "silent/$recording.mp4" stream=codec_type)"
 done
 note "all good"

@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     settings.format = format;
     settings.width = kWidth;
     settings.height = kHeight;
-    settings.frameMs = frameMs;
+    settings.rate = {1000, frameMs};
     settings.audio = AudioSource{
         .format = decoder->output(),
         .read = [&decoder](std::int16_t *out, std::size_t frames) { return decoder->read(out, frames); },
-        .skipFrames = skipFrames,
+        .skipMs = std::int64_t(skipFrames) * frameMs,
         .speakerMask = decoder->speakerMask(),
     };
     static const std::string names[] = {folder + "/out.mp4", folder + "/out.webm", folder + "/out.mkv"};

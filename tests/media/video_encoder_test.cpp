@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 33;
 constexpr int kHeight = 21;
 constexpr int kFrameMs = 189;
+constexpr FrameRate kRate{1000, kFrameMs};
 constexpr int kFrames = 6;
 constexpr PcmFormat kStereo{44100, 2};
 
@@ -87,7 +89,7 @@ AudioSource pcmSource(const std::vector<std::int16_t> &samples, PcmFormat format
                 *position += n;
                 return n;
             },
-            skipFrames};
+            std::int64_t(skipFrames) * kFrameMs};
 }
 
 AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames = 0)
@@ -95,23 +97,34 @@ AudioSource toneSource(const std::vector<std::int16_t> &samples, int skipFrames 
     return pcmSource(samples, kStereo, skipFrames);
 }
 
-std::unique_ptr<VideoEncoder> encoder(const std::string &path, std::optional<AudioSource> audio)
+// The settings of most cases: the kind the name asks for, the pictures' size and rate.
+VideoEncoder::Settings settingsFor(const std::string &path, std::optional<AudioSource> audio)
+{
+    return {*videoFormatFor(path), kWidth, kHeight, kRate, std::move(audio), false, {}};
+}
+
+std::unique_ptr<VideoEncoder> encoder(const std::string &path, VideoEncoder::Settings settings)
 {
     std::string reason;
-    auto e = VideoEncoder::create(path, {*videoFormatFor(path), kWidth, kHeight, kFrameMs, std::move(audio)}, reason);
+    auto e = VideoEncoder::create(path, std::move(settings), reason);
     EXPECT_TRUE(e) << path << ": " << reason;
     return e;
 }
 
-void encode(const std::string &path, std::optional<AudioSource> audio, int frames = kFrames)
+void encodeWith(const std::string &path, VideoEncoder::Settings settings, int frames = kFrames)
 {
-    auto e = encoder(path, std::move(audio));
+    auto e = encoder(path, std::move(settings));
     ASSERT_TRUE(e);
     for (int f = 0; f < frames; ++f) {
         const auto pixels = picture(f);
         ASSERT_TRUE(e->writeFrame(reinterpret_cast<const std::uint8_t *>(pixels.data()), kWidth * 4)) << e->error();
     }
     ASSERT_TRUE(e->finish()) << e->error();
+}
+
+void encode(const std::string &path, std::optional<AudioSource> audio, int frames = kFrames)
+{
+    encodeWith(path, settingsFor(path, std::move(audio)), frames);
 }
 
 std::string bytes(const std::vector<std::int16_t> &samples, std::size_t from, std::size_t count)
@@ -255,7 +268,7 @@ TEST(VideoEncoder, TheFileAppearsWholeOnlyWhenFinished)
     const std::string path = scratch.path("v.mkv");
     std::ofstream(path) << "old";
     {
-        auto e = encoder(path, std::nullopt);
+        auto e = encoder(path, settingsFor(path, std::nullopt));
         ASSERT_TRUE(e);
         const auto pixels = picture(0);
         ASSERT_TRUE(e->writeFrame(reinterpret_cast<const std::uint8_t *>(pixels.data()), kWidth * 4));
@@ -275,8 +288,8 @@ TEST(VideoEncoder, AFolderThatIsNotThereIsRefusedWithItsReason)
 {
     Scratch scratch;
     std::string reason;
-    EXPECT_FALSE(
-        VideoEncoder::create(scratch.path("missing/v.mp4"), {VideoFormat::Mp4, kWidth, kHeight, kFrameMs, {}}, reason));
+    EXPECT_FALSE(VideoEncoder::create(scratch.path("missing/v.mp4"),
+                                      {VideoFormat::Mp4, kWidth, kHeight, kRate, {}, false, {}}, reason));
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_TRUE(scratch.listing().empty());
 }
@@ -286,8 +299,8 @@ TEST(VideoEncoder, AFolderAtThePathIsRefusedBeforeAnyFrame)
     Scratch scratch;
     fs::create_directory(scratch.path("v.mkv"));
     std::string reason;
-    EXPECT_FALSE(
-        VideoEncoder::create(scratch.path("v.mkv"), {VideoFormat::Matroska, kWidth, kHeight, kFrameMs, {}}, reason));
+    EXPECT_FALSE(VideoEncoder::create(scratch.path("v.mkv"),
+                                      {VideoFormat::Matroska, kWidth, kHeight, kRate, {}, false, {}}, reason));
     EXPECT_EQ(reason, "Is a directory");
     EXPECT_EQ(scratch.listing(), std::vector<std::string>{"v.mkv"});
 }
@@ -303,6 +316,99 @@ TEST(VideoEncoder, TheKindFollowsTheExtension)
     EXPECT_EQ(videoFormatFor("b.avi"), std::nullopt);
     EXPECT_EQ(videoFormatFor(".mp4x"), std::nullopt);
     EXPECT_EQ(videoFormatFor("mp4"), std::nullopt);
+}
+
+TEST(VideoEncoder, AnyFrameRateKeepsTheSoundToThePicturesLength)
+{
+    const auto samples = tone();
+    Scratch scratch;
+    for (const std::string name : {"v.mkv", "v.mp4", "v.webm"}) {
+        const std::string path = scratch.path(name);
+        auto settings = settingsFor(path, toneSource(samples));
+        settings.rate = {30, 1};
+        encodeWith(path, std::move(settings), 45);
+        EXPECT_EQ(probe(path, "stream=avg_frame_rate", "v"), "30/1\n") << name;
+        // 45 frames of a thirtieth: 1.5 s, give or take the codec's last packet.
+        const std::string pcm = output("ffmpeg -v error -i '" + path + "' -map 0:a -ar 44100 -f s16le -");
+        EXPECT_NEAR(double(pcm.size()) / (2 * sizeof(std::int16_t)) / kStereo.sampleRate, 1.5,
+                    1024.0 / kStereo.sampleRate)
+            << name;
+    }
+}
+
+// The animated pictures' frames, on clocks of hundredths and thousandths: each run from the
+// first lasts its frames' time to within one unit of the clock (10 ms for a GIF).
+TEST(VideoEncoder, AnimatedPicturesKeepTheirFramesTime)
+{
+    const struct {
+        const char *name;
+        FrameRate rate;
+        int frames;
+        double unitMs;
+    } cases[] = {
+        {"v.gif", {1000, 189}, 12, 10}, {"v.gif", {30, 1}, 20, 10}, {"v.gif", {7, 1}, 9, 10},
+        {"v.webp", {1000, 189}, 12, 1}, {"v.webp", {30, 1}, 20, 1},
+    };
+    Scratch scratch;
+    const auto samples = tone();
+    for (const auto &c : cases) {
+        const std::string path = scratch.path(c.name);
+        auto settings = settingsFor(path, toneSource(samples));
+        settings.rate = c.rate;
+        encodeWith(path, std::move(settings), c.frames);
+        const bool gif = std::string(c.name) == "v.gif";
+        // GIF delays as ffprobe reads them, in hundredths; WebP's from webpmux, in milliseconds.
+        const std::string listing =
+            gif ? output("ffprobe -v error -show_entries packet=duration -of csv=p=0 '" + path + "'")
+                : output("webpmux -info '" + path + "' | awk 'NR > 5 { print $7 }'");
+        std::vector<double> ms;
+        std::istringstream lines(listing);
+        for (double d; lines >> d;)
+            ms.push_back(d * c.unitMs);
+        ASSERT_EQ(ms.size(), std::size_t(c.frames)) << c.name << " at " << c.rate.frames << "/" << c.rate.seconds;
+        double sum = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            sum += ms[i];
+            EXPECT_LE(std::abs(sum - (i + 1) * 1000.0 * c.rate.seconds / c.rate.frames), c.unitMs)
+                << c.name << " frames 0.." << i << " at " << c.rate.frames << "/" << c.rate.seconds;
+        }
+        // No sound, whatever the settings hold.
+        EXPECT_EQ(probe(path, "stream=codec_type", "a"), "") << c.name;
+    }
+}
+
+TEST(VideoEncoder, TheVideosCarryTheirChaptersTimesAndTitles)
+{
+    Scratch scratch;
+    for (const std::string name : {"v.mkv", "v.webm", "v.mp4"}) {
+        const std::string path = scratch.path(name);
+        auto settings = settingsFor(path, std::nullopt);
+        settings.chapters = {{0, 378, "The grid"}, {378, 1134, "Section 1"}};
+        encodeWith(path, std::move(settings));
+        EXPECT_EQ(output("ffprobe -v error -show_entries chapter=start_time,end_time:chapter_tags=title -of csv=p=0 '" +
+                         path + "'"),
+                  "0.000000,0.378000,The grid\n0.378000,1.134000,Section 1\n")
+            << name;
+    }
+}
+
+TEST(VideoEncoder, FullColourKeepsEveryPixelsColourInTheLossyKinds)
+{
+    const Kind kinds[] = {
+        {".mp4", "h264", "yuv444p", "33\n21\n", ""},
+        {".webm", "vp9", "yuv444p", "33\n21\n", ""},
+        {".mkv", "ffv1", "bgr0", "33\n21\n", ""}, // as it is anyway
+    };
+    Scratch scratch;
+    for (const Kind &kind : kinds) {
+        const std::string path = scratch.path(std::string("v") + kind.extension);
+        auto settings = settingsFor(path, std::nullopt);
+        settings.fullColour = true;
+        encodeWith(path, std::move(settings));
+        EXPECT_EQ(probe(path, "stream=codec_name,pix_fmt", "v"), std::string(kind.video) + "\n" + kind.pixels + "\n");
+        // 4:4:4 needs no even size.
+        EXPECT_EQ(probe(path, "stream=width,height", "v"), kind.size) << path;
+    }
 }
 
 } // namespace

@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     BadArguments, FrameToolRefuses,
     ::testing::Values(
         BadArguments{{},
-                     "--tick N with --out FILE for a still or with --calls for its listing, or "
-                     "--video FILE or --frames DIR for an export"},
+                     "--tick N with --out FILE for a still or with --calls for its listing, "
+                     "--video FILE or --frames DIR for an export, or --site DIR for the web page"},
         BadArguments{{"--window"}, "--video FILE or --frames DIR"}, BadArguments{{"--tick"}, "--tick"},
         BadArguments{{"--tick", "abc", "--out", "@x.png"}, "abc"},
         BadArguments{{"--tick", "-1", "--out", "@x.png"}, "-1"},
@@ -106,8 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--tick", "5", "--scale", "8.5", "--out", "@x.png"}, "8.5"},
         BadArguments{{"--tick", "5", "--scale", "two", "--out", "@x.png"}, "two"},
         BadArguments{{"--tick", "5", "--scale", "2", "--calls"}, "--scale"},
-        BadArguments{{"--scale", "2", "--frames", "@frames"}, "--scale"},
-        BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"}));
+        BadArguments{{"--scale", "0.2", "--frames", "@frames"}, "0.2"},
+        BadArguments{{"--scale", "9", "--video", "@x.mp4"}, "9"},
+        BadArguments{{"--tick", "5", "--scale", "2", "--out", "@x.svg"}, "--scale"},
+        BadArguments{{"--video", "@x.avi"}, ".mp4, .webm, .mkv, .gif or .webp"},
+        BadArguments{{"--video", "@x.mp4", "--fps", "0"}, "'0'"},
+        BadArguments{{"--video", "@x.mp4", "--fps", "121"}, "121"},
+        BadArguments{{"--video", "@x.mp4", "--fps", "2.5"}, "2.5"},
+        BadArguments{{"--video", "@x.gif", "--fps", "51"}, "up to 50 for a .gif"},
+        BadArguments{{"--frames", "@frames", "--fps", "30"}, "--fps goes with --video"},
+        BadArguments{{"--tick", "5", "--fps", "30", "--out", "@x.png"}, "--fps"},
+        BadArguments{{"--video", "@x.mp4", "--size", "0x5"}, "'0x5'"},
+        BadArguments{{"--video", "@x.mp4", "--size", "1920x"}, "'1920x'"},
+        BadArguments{{"--video", "@x.mp4", "--size", "9000x100"}, "9000x100"},
+        BadArguments{{"--video", "@x.mp4", "--size", "8k"}, "1080p, 4k, square and vertical"},
+        BadArguments{{"--video", "@x.mp4", "--size", "100x100"}, "--size 100x100"},
+        BadArguments{{"--video", "@x.mp4", "--size", "1080p", "--scale", "2"}, "--scale and --size"},
+        BadArguments{{"--video", "@x.mkv", "--full-colour"}, "--full-colour goes with an .mp4 or .webm"},
+        BadArguments{{"--video", "@x.gif", "--full-colour"}, "--full-colour goes with an .mp4 or .webm"},
+        BadArguments{{"--tick", "5", "--size", "1080p", "--out", "@x.png"}, "--size"},
+        BadArguments{{"--site", "@site", "--fps", "30"}, "--site takes no option"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {

@@ -1,11 +1,14 @@
 #include "tools/frame/frame_options.h"
 
+#include "core/layout.h"
 #include "media/video_format.h"
 #include "model/cycle.h"
 #include "shell/system_path.h"
+#include "surface/raster_surface.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace orvane {
@@ -57,6 +60,57 @@ std::function<QString(const QString &)> takeName(const char *option, QString &na
     };
 }
 
+// The sizes people share videos at, by name.
+constexpr struct {
+    const char *name;
+    int width;
+    int height;
+} kSizePresets[] = {{"1080p", 1920, 1080}, {"4k", 3840, 2160}, {"square", 1080, 1080}, {"vertical", 1080, 1920}};
+
+// Takes WxH, or a preset's name, into `options.size`.
+QString takeSize(const QString &value, FrameOptions &options)
+{
+    options.sizeName = value;
+    for (const auto &preset : kSizePresets)
+        if (value.compare(QLatin1String(preset.name), Qt::CaseInsensitive) == 0) {
+            options.size = QSize(preset.width, preset.height);
+            return {};
+        }
+    const QStringList sides = value.split(QLatin1Char('x'));
+    bool wide = false, high = false;
+    const int width = sides.size() == 2 ? sides[0].toInt(&wide) : 0;
+    const int height = sides.size() == 2 ? sides[1].toInt(&high) : 0;
+    if (!wide || !high || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        return QStringLiteral("--size needs WxH, each from 1 to %1, or one of 1080p, 4k, square and vertical, not '%2'")
+            .arg(kMaxSide)
+            .arg(readable(value));
+    options.size = QSize(width, height);
+    return {};
+}
+
+// What --fps, --size, --scale and --full-colour say with the kind of export.
+QString checkExportLook(const FrameOptions &options)
+{
+    const auto format = media::videoFormatFor(systemPath(options.video).toStdString());
+    if (options.fps && options.video.isEmpty())
+        return QStringLiteral("--fps goes with --video; --frames writes one file a tick");
+    if (options.fps > kMaxGifFps && format == media::VideoFormat::Gif)
+        return QStringLiteral("--fps goes up to %1 for a .gif, whose delays count hundredths of a second")
+            .arg(kMaxGifFps);
+    if (options.fullColour && !(format && media::choosesColourDetail(*format)))
+        return QStringLiteral("--full-colour goes with an .mp4 or .webm video; the other kinds keep every colour");
+    if (!options.size.isEmpty() && options.scale != 1.0)
+        return QStringLiteral("--scale and --size cannot go together");
+    const double scale = exportScale(options);
+    if (!options.size.isEmpty() && !(scale >= kMinExportScale && scale <= kMaxScale))
+        return QStringLiteral("--size %1 would draw the picture at %2 times its size; it takes %3 to %4")
+            .arg(readable(options.sizeName))
+            .arg(scale, 0, 'g', 3)
+            .arg(kMinExportScale)
+            .arg(kMaxScale);
+    return {};
+}
+
 QString checkExportOptions(const FrameOptions &options)
 {
     if (!options.video.isEmpty() && !options.frames.isEmpty())
@@ -69,11 +123,11 @@ QString checkExportOptions(const FrameOptions &options)
     if (!options.frames.isEmpty() && !options.recording.isEmpty())
         return QStringLiteral("--recording goes with --video or --site");
     if (!options.video.isEmpty() && !media::videoFormatFor(systemPath(options.video).toStdString()))
-        return QStringLiteral("--video needs a name ending in .mp4, .webm or .mkv, not '%1'")
+        return QStringLiteral("--video needs a name ending in .mp4, .webm, .mkv, .gif or .webp, not '%1'")
             .arg(readable(options.video));
     if (options.from >= 0 && options.to >= 0 && options.from > options.to)
         return QStringLiteral("--from %1 comes after --to %2").arg(options.from).arg(options.to);
-    return {};
+    return checkExportLook(options);
 }
 
 } // namespace
@@ -107,13 +161,16 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("scale")},
-         QStringLiteral("Draw a PNG still at S times its size, 1 to %1.").arg(kMaxScale),
+         QStringLiteral("Draw a PNG still at S times its size, 1 to %1, an export %2 to %1.")
+             .arg(kMaxScale)
+             .arg(kMinExportScale),
          QStringLiteral("S"),
          [&options](const QString &value) {
              bool ok = false;
              options.scale = value.toDouble(&ok);
-             if (!ok || !(options.scale >= 1.0 && options.scale <= kMaxScale))
-                 return QStringLiteral("--scale needs a number from 1 to %1, not '%2'")
+             if (!ok || !(options.scale >= kMinExportScale && options.scale <= kMaxScale))
+                 return QStringLiteral("--scale needs a number from %1 to %2, not '%3'")
+                     .arg(kMinExportScale)
                      .arg(kMaxScale)
                      .arg(readable(value));
              return QString();
@@ -126,9 +183,32 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("video")},
-         QStringLiteral("Export a video FILE: .mp4, .webm or .mkv (lossless)."),
+         QStringLiteral("Export a video FILE: .mp4, .webm, .mkv (lossless), or an animated .gif or .webp."),
          QStringLiteral("FILE"),
          takeName("video", options.video)},
+        {{QStringLiteral("fps")},
+         QStringLiteral("Give the video N frames a second, 1 to %1 (one a tick unless given).").arg(kMaxFps),
+         QStringLiteral("N"),
+         [&options](const QString &value) {
+             bool ok = false;
+             options.fps = value.toInt(&ok);
+             if (!ok || options.fps < 1 || options.fps > kMaxFps)
+                 return QStringLiteral("--fps needs a whole number from 1 to %1, not '%2'")
+                     .arg(kMaxFps)
+                     .arg(readable(value));
+             return QString();
+         }},
+        {{QStringLiteral("size")},
+         QStringLiteral("Export at WxH or 1080p, 4k, square, vertical: drawn to fit, centred on the background."),
+         QStringLiteral("WxH"),
+         [&options](const QString &value) { return takeSize(value, options); }},
+        {{QStringLiteral("full-colour")},
+         QStringLiteral("Keep every pixel's colour in an .mp4 or .webm (4:4:4), which fewer players play."),
+         {},
+         [&options](const QString &) {
+             options.fullColour = true;
+             return QString();
+         }},
         {{QStringLiteral("frames")},
          QStringLiteral("Export PNG files tick-000.png ... into folder DIR."),
          QStringLiteral("DIR"),
@@ -162,22 +242,27 @@ QString checkFrameOptions(const FrameOptions &options)
         const FrameOptions unset;
         if (options.tick != unset.tick || !options.out.isEmpty() || options.scale != unset.scale || options.window ||
             options.calls || !options.video.isEmpty() || !options.frames.isEmpty() || options.surface ||
-            options.from != unset.from || options.to != unset.to)
+            options.from != unset.from || options.to != unset.to || options.fps || !options.size.isEmpty() ||
+            options.fullColour)
             return QStringLiteral("--site takes no option but --recording");
         return {};
     }
-    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
-    if (options.scale != 1.0 && (exporting || options.calls || options.format != StillFormat::Png))
-        return QStringLiteral("--scale sizes PNG stills only; vectors take any size as they are");
-    if (exporting || !options.frames.isEmpty())
+    if (!options.video.isEmpty() || !options.frames.isEmpty())
         return checkExportOptions(options);
-    if (options.surface || options.from >= 0 || options.to >= 0)
-        return QStringLiteral("--surface, --from and --to go with --video or --frames");
+    if (options.scale != 1.0 && (options.calls || options.format != StillFormat::Png))
+        return QStringLiteral("--scale sizes PNG stills and exports; vectors take any size as they are");
+    if (options.scale < 1.0)
+        return QStringLiteral("--scale needs a number from 1 to %1 for a still, not '%2'")
+            .arg(kMaxScale)
+            .arg(options.scale);
+    if (options.surface || options.from >= 0 || options.to >= 0 || options.fps || !options.size.isEmpty() ||
+        options.fullColour)
+        return QStringLiteral("--surface, --from, --to, --fps, --size and --full-colour go with --video or --frames");
     if (!options.recording.isEmpty())
         return QStringLiteral("--recording goes with --video or --site");
     if (options.tick < 0 && options.out.isEmpty() && !options.calls)
         return QStringLiteral("say what to make: --tick N with --out FILE for a still or with --calls for its "
-                              "listing, or --video FILE or --frames DIR for an export");
+                              "listing, --video FILE or --frames DIR for an export, or --site DIR for the web page");
     if (options.tick < 0)
         return QStringLiteral("--tick N is required");
     if (options.calls && (!options.out.isEmpty() || options.window))
@@ -185,6 +270,15 @@ QString checkFrameOptions(const FrameOptions &options)
     if (!options.calls && options.out.isEmpty())
         return QStringLiteral("--out FILE.png, FILE.svg or FILE.pdf is required (or --calls)");
     return {};
+}
+
+double exportScale(const FrameOptions &options)
+{
+    if (options.size.isEmpty())
+        return options.scale;
+    const QSize own = options.surface ? QSize(RasterSurface::kSide, RasterSurface::kSide)
+                                      : QSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    return std::min(double(options.size.width()) / own.width(), double(options.size.height()) / own.height());
 }
 
 } // namespace orvane

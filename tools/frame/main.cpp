@@ -67,10 +67,10 @@ int main(int argc, char *argv[])
 
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The still's scale is the offscreen screen's device pixel ratio, whatever the caller's
+    // The still's or export's scale is the offscreen screen's device pixel ratio, whatever the caller's
     // environment says: the window then draws itself as it does on such a screen.
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale, 'g', 17));
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(orvane::exportScale(options), 'g', 17));
     QApplication app(argc, argv);
     QString error;
 
@@ -95,11 +95,15 @@ int main(int argc, char *argv[])
     });
 
     if (!options.video.isEmpty() || !options.frames.isEmpty()) {
-        const orvane::ExportRequest request{options.video,
-                                            options.frames,
-                                            options.surface,
-                                            {std::max(options.from, 0),
-                                             options.to < 0 ? orvane::kLastTick : options.to}};
+        const orvane::ExportRequest request{
+            .video = options.video,
+            .framesFolder = options.frames,
+            .surfaceOnly = options.surface,
+            .range = {std::max(options.from, 0), options.to < 0 ? orvane::kLastTick : options.to},
+            .fps = options.fps,
+            .canvas = options.size,
+            .fullColour = options.fullColour,
+        };
         const int status = orvane::exportTicks(window, request, recording);
         return failure ? failure : status;
     }

@@ -6,12 +6,15 @@
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
+#include "tools/frame/chapters.h"
 #include "tools/frame/export_progress.h"
+#include "tools/frame/frame_clock.h"
 #include "tools/frame/frame_pipeline.h"
 #include "tools/frame/pending_folder.h"
 #include "tools/frame/png_file.h"
 
 #include <QDir>
+#include <QPainter>
 
 #include <cerrno>
 #include <csignal>
@@ -55,7 +58,7 @@ std::optional<media::AudioSource> recordingSound(const QString &recording, media
     return media::AudioSource{
         .format = decoder->output(),
         .read = [d = decoder.get()](std::int16_t *out, std::size_t frames) { return d->read(out, frames); },
-        .skipFrames = range.from,
+        .skipMs = std::int64_t(range.from) * kTickMilliseconds,
         .speakerMask = decoder->speakerMask(),
     };
 }
@@ -86,9 +89,26 @@ private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM};
 };
 
-QSize pictureSize(Principal &window, bool surfaceOnly)
+// The size of the pictures an export writes, in pixels.
+QSize pictureSize(Principal &window, const ExportRequest &request)
 {
-    return surfaceOnly ? window.picture().surface().image().size() : window.size();
+    if (!request.canvas.isEmpty())
+        return request.canvas;
+    return tickPicture(window, request.surfaceOnly).size();
+}
+
+// `picture`, pixel for pixel, in the middle of a canvas of `size` filled with `background`.
+QImage centred(QImage picture, QSize size, const QColor &background)
+{
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(background);
+    // Its pixels as they are: at the device pixel ratio it was drawn at, the painter would
+    // scale it.
+    picture.setDevicePixelRatio(1.0);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2), picture);
+    return canvas;
 }
 
 // Renders on this thread while `pipeline` consumes, then `finish`es; the exit status, with
@@ -96,9 +116,12 @@ QSize pictureSize(Principal &window, bool surfaceOnly)
 int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline, ExportProgress &progress,
         const std::function<bool()> &finish, const std::function<QString()> &why)
 {
-    const bool rendered = runTicks(window, request.range, request.surfaceOnly, [&pipeline](int tick, QImage picture) {
-        return !interruption && pipeline.push(tick, std::move(picture));
-    });
+    const bool rendered =
+        runTicks(window, request.range, request.surfaceOnly, [&window, &request, &pipeline](int tick, QImage picture) {
+            if (!request.canvas.isEmpty())
+                picture = centred(std::move(picture), request.canvas, window.backgroundColour());
+            return !interruption && pipeline.push(tick, std::move(picture));
+        });
     const bool done = pipeline.finish() && rendered && !interruption && finish();
     progress.end();
     if (window.ended())
@@ -113,15 +136,20 @@ int run(Principal &window, const ExportRequest &request, FramePipeline &pipeline
 
 int exportVideo(Principal &window, const ExportRequest &request, const QString &recording)
 {
-    const QSize size = pictureSize(window, request.surfaceOnly);
+    const QSize size = pictureSize(window, request);
+    const FrameClock clock(request.range, request.fps);
     media::VideoEncoder::Settings settings;
     const std::string path = systemPath(request.video).toStdString();
     settings.format = *media::videoFormatFor(path);
     settings.width = size.width();
     settings.height = size.height();
-    settings.frameMs = kTickMilliseconds;
+    settings.rate = clock.rate();
+    settings.fullColour = request.fullColour;
+    if (media::holdsChapters(settings.format))
+        settings.chapters = chaptersWithin(request.range, settings.format == media::VideoFormat::Mp4);
     std::unique_ptr<media::AudioDecoder> decoder;
-    settings.audio = recordingSound(recording, settings.format, request.range, decoder);
+    if (media::mostAudioChannels(settings.format) > 0)
+        settings.audio = recordingSound(recording, settings.format, request.range, decoder);
 
     const auto failure = [&request](const std::string &reason) {
         return QStringLiteral("cannot write '%1': %2").arg(readable(request.video), QString::fromStdString(reason));
@@ -136,8 +164,10 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
         return fail(failure(reason));
 
     ExportProgress progress(request.range.count());
-    FramePipeline pipeline(1, [&](int, const QImage &picture) {
-        if (!encoder->writeFrame(picture.constBits(), picture.bytesPerLine()))
+    FramePipeline pipeline(1, [&](int tick, const QImage &picture) {
+        const FrameClock::Frames frames = clock.framesOf(tick);
+        if (frames.end > frames.first &&
+            !encoder->writeFrame(picture.constBits(), picture.bytesPerLine(), frames.end - frames.first))
             return false;
         progress.frameDone();
         return true;

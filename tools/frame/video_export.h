@@ -3,6 +3,7 @@
 #include "model/cycle.h"
 #include "tools/frame/frame_sequence.h"
 
+#include <QSize>
 #include <QString>
 
 namespace orvane {
@@ -16,6 +17,9 @@ struct ExportRequest {
     QString framesFolder;
     bool surfaceOnly = false;
     TickRange range{0, kLastTick};
+    int fps = 0;  // a video's frames a second; 0: one a tick
+    QSize canvas; // each picture centred on one of this size in the tick's background; empty: as it is
+    bool fullColour = false;
 };
 
 // Runs the export on `window`, with `recording` as the sound of a video. Reports an error or
