@@ -53,8 +53,8 @@ private:
     std::vector<std::pair<std::string, std::string>> seen_;
 };
 
-// A PCM WAV file at 8 kHz of `frames` frames of a ramp, `bits` (16 or 24) a sample.
-std::string wave(int channels, int bits, int frames)
+// A PCM WAV file of `frames` frames of a ramp, `bits` (16 or 24) a sample.
+std::string wave(int channels, int bits, int frames, std::uint32_t rate = 8000)
 {
     const auto field = [](std::uint32_t value, int bytes) {
         std::string out;
@@ -67,7 +67,7 @@ std::string wave(int channels, int bits, int frames)
     for (int i = 0; i < frames * channels; ++i)
         data += field(static_cast<std::uint32_t>(i * 97) << (bits - 16), bits / 8);
     const std::string fmt =
-        field(1, 2) + field(channels, 2) + field(8000, 4) + field(8000 * block, 4) + field(block, 2) + field(bits, 2);
+        field(1, 2) + field(channels, 2) + field(rate, 4) + field(rate * block, 4) + field(block, 2) + field(bits, 2);
     const std::string body = "WAVEfmt " + field(16, 4) + fmt + "data" + field(data.size(), 4) + data;
     return "RIFF" + field(body.size(), 4) + body;
 }
@@ -172,7 +172,7 @@ protected:
         std::vector<std::string> arguments{"pulseaudio",
                                            "-n",
                                            "--daemonize=no",
-                                           "--exit-idle-time=-1",
+                                           "--exit-idle-time=20", // gone soon after a test that crashed
                                            "--use-pid-file=false",
                                            "--disable-shm=yes",
                                            "--log-target=file:" + path("server.log"),
@@ -224,6 +224,8 @@ bool heard(const AudioPlayer &player, std::uint64_t request)
 
 // A recording replaced by one of more channels while its stream plays, then asked for past
 // the new one's end: decoded to its end in its own channels, not the stream's, and silent.
+// At a higher rate, as the decoding goes a second at a time, past what the stream's two
+// seconds of mono took.
 TEST_F(LivePlayerTest, ARecordingReplacedByOneOfMoreChannelsPlaysPastItsEnd)
 {
     Reports reports;
@@ -237,7 +239,7 @@ TEST_F(LivePlayerTest, ARecordingReplacedByOneOfMoreChannelsPlaysPastItsEnd)
     }
     ASSERT_TRUE(heard(player, player.play(file)));
     for (const int bits : {16, 24}) {
-        writeFile(path("new.wav"), wave(2, bits, 4000 + bits));
+        writeFile(path("new.wav"), wave(2, bits, 40000 + bits, 32000));
         fs::rename(path("new.wav"), file);
         const Closed closed(file);
         player.play(file, 3.0);
