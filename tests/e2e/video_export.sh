@@ -144,6 +144,12 @@ frame_tool --frames blocked --from 640
 nothing_beside blocked "tick-650.png tick-651.png "
 [ "$(cat blocked/tick-650.png)" = keep ] || fail "--frames into a blocked name replaced a file"
 [ -z "$(ls -d blocked.*.part 2>/dev/null)" ] || fail "--frames into a blocked name left $(ls -d blocked.*.part)"
+# On a file system that cannot swap two names, the frames are renamed over their namesakes.
+rm -r blocked/tick-651.png
+LD_PRELOAD="$ORVANE_BUILD/tests/liborvane_no_unnamed_files.so" frame_tool --frames blocked --from 650
+[ "$STATUS" = 0 ] || fail "--frames without renameat2's flags: status $STATUS: $(cat err)"
+nothing_beside blocked "tick-650.png tick-651.png tick-652.png "
+[ "$(cat blocked/tick-650.png)" != keep ] || fail "--frames without renameat2's flags kept the old file"
 
 note "--frames killed: what it left beside DIR goes with the next export there, not one that runs"
 mkdir killed-frames

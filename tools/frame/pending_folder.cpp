@@ -81,7 +81,9 @@ QString moveFilesInto(const std::string &from, const std::string &into)
     for (const std::string &name : names)
         if (const QString reason = inTheWay(into, name); !reason.isEmpty())
             return reason;
-    // Each swapped with its namesake, or moved where there is none; undone in reverse.
+    // Each swapped with its namesake, or moved where there is none; undone in reverse. A file
+    // system that takes neither way (EINVAL) has it renamed over its namesake, which an undo
+    // cannot bring back.
     std::vector<unsigned> done;
     const auto move = [&](const std::string &name, unsigned how) {
         return ::renameat2(AT_FDCWD, (from + "/" + name).c_str(), AT_FDCWD, (into + "/" + name).c_str(), how) == 0;
@@ -91,6 +93,8 @@ QString moveFilesInto(const std::string &from, const std::string &into)
         bool moved = move(name, how);
         if (!moved && errno == EEXIST)
             moved = move(name, how = RENAME_EXCHANGE);
+        if (!moved && errno == EINVAL)
+            moved = move(name, how = 0);
         if (moved) {
             done.push_back(how);
             continue;
