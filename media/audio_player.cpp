@@ -621,10 +621,12 @@ private:
     }
 
     // Decodes up to `frames` frames of the stream into buffer_, each the mean of as many of
-    // the recording's as its rate is above the stream's; returns the frames decoded.
+    // the recording's as its rate is above the stream's; returns the frames decoded. Sized
+    // by the decoder's own channels: a move decodes before any stream, or the new file's
+    // stream, is open.
     std::size_t decode(std::size_t frames)
     {
-        const auto channels = static_cast<std::size_t>(streamFormat_.channels);
+        const auto channels = static_cast<std::size_t>(decoder_->output().channels);
         const auto step = static_cast<std::size_t>(decimationOf(decoder_->output()));
         buffer_.resize(frames * step * channels);
         const std::size_t got = decoder_->read(buffer_.data(), frames * step) / step;

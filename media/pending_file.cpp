@@ -1,9 +1,13 @@
 #include "media/pending_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,8 @@ namespace orvane::media {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// The longest name in a folder, less what makeBeside adds: ".XXXXXX.part".
+constexpr std::size_t kMostBaseName = NAME_MAX - 12;
 
 std::string folderOf(const std::string &path)
 {
@@ -21,6 +27,15 @@ std::string folderOf(const std::string &path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// How much of `target` a name beside it keeps: all of it, but for a name near the longest a
+// folder takes, which is shortened so that the name beside it still fits.
+std::size_t keptOf(const std::string &target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameLength = target.size() - (slash == std::string::npos ? 0 : slash + 1);
+    return target.size() - (nameLength > kMostBaseName ? nameLength - kMostBaseName : 0);
 }
 
 // Whether an O_TMPFILE open failed because the file system or the kernel does not offer it.
@@ -31,14 +46,24 @@ bool refusesUnnamedFiles(int error)
 
 } // namespace
 
+bool replaceable(const std::string &target, std::string &reason)
+{
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true;
+    reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return false;
+}
+
 std::string makeBeside(const std::string &target, const std::function<bool(const std::string &name)> &make)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    const std::size_t kept = keptOf(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = target + ".XXXXXX.part";
-        for (std::size_t i = target.size() + 1; i < target.size() + 7; ++i)
+        std::string name = target.substr(0, kept) + ".XXXXXX.part";
+        for (std::size_t i = kept + 1; i < kept + 7; ++i)
             name[i] = kLetters[letter(random)];
         if (make(name))
             return name;
@@ -48,14 +73,23 @@ std::string makeBeside(const std::string &target, const std::function<bool(const
     return {};
 }
 
+bool isBeside(const std::string &target, const std::string &name)
+{
+    static constexpr std::string_view kSuffix = ".part";
+    const std::size_t kept = keptOf(target);
+    if (name.size() != kept + 12 || name.compare(0, kept, target, 0, kept) != 0 || name[kept] != '.' ||
+        !name.ends_with(kSuffix))
+        return false;
+    return std::all_of(name.begin() + std::ptrdiff_t(kept + 1), name.begin() + std::ptrdiff_t(kept + 7),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 std::unique_ptr<PendingFile> PendingFile::create(const std::string &target, std::string &reason)
 {
-    // Refused now, not by the rename once everything is written.
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        reason = std::strerror(EISDIR);
+    // Refused now, not by the rename once everything is written: only a regular file is
+    // replaced, never a folder, a device, a FIFO, a socket or a symbolic link.
+    if (!replaceable(target, reason))
         return nullptr;
-    }
     // 0666 and the umask, as any new file gets; no process-wide umask juggling.
     const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -96,6 +130,9 @@ PendingFile::~PendingFile()
 
 bool PendingFile::commit(std::string &reason)
 {
+    // What took the target's place meanwhile is not replaced either.
+    if (!replaceable(target_, reason))
+        return false;
     if (named_) {
         if (std::rename(name_.c_str(), target_.c_str()) != 0) {
             reason = std::strerror(errno);

@@ -6,10 +6,18 @@
 
 namespace orvane::media {
 
-// Makes something new beside `target`, named `target.XXXXXX.part` with XXXXXX random, so a
-// final rename stays on one file system: `make` is called with names until it succeeds or
-// fails with an errno other than EEXIST. Returns the name made, or "" with errno set.
+// Makes something new beside `target`, named `target.XXXXXX.part` with XXXXXX random (the
+// target's name cut short where that would be too long for its folder), so a final rename
+// stays on one file system: `make` is called with names until it succeeds or fails with an
+// errno other than EEXIST. Returns the name made, or "" with errno set.
 std::string makeBeside(const std::string &target, const std::function<bool(const std::string &name)> &make);
+// Whether `name` is one makeBeside() may give for `target`.
+bool isBeside(const std::string &target, const std::string &name);
+
+// Whether what is at `target` may be replaced by a new file: nothing, or a regular file (not
+// followed where it is a symbolic link). Else false with `reason` set: "Is a directory" for a
+// folder, "not a regular file" for the rest.
+bool replaceable(const std::string &target, std::string &reason);
 
 // A file that appears at its target's path only once it is complete, replacing any file there.
 // It is opened with O_TMPFILE in the target's folder, so until then it has no name at all and a
@@ -17,8 +25,8 @@ std::string makeBeside(const std::string &target, const std::function<bool(const
 // file beside the target, removed unless committed. Either way its mode is 0666 less the umask.
 class PendingFile {
 public:
-    // On failure returns nullptr and sets `reason` to the system's words; a folder at the
-    // target is refused.
+    // On failure returns nullptr and sets `reason` to the system's words; a target that is
+    // there and is not a regular file is refused, as replaceable() says.
     static std::unique_ptr<PendingFile> create(const std::string &target, std::string &reason);
     ~PendingFile();
     PendingFile(const PendingFile &) = delete;

@@ -340,11 +340,31 @@ struct Encoding {
         return codec.supported_samplerates[0];
     }
 
-    static void layoutOf(const AudioSource &source, AVChannelLayout &layout)
+    // The places the recording states for its channels where the encoder takes them, else the
+    // usual ones for the count (AAC refuses a mono front left or a stereo pair at the back).
+    static void layoutOf(const AudioSource &source, AVCodecContext &c)
     {
-        if (source.speakerMask == 0 || av_channel_layout_from_mask(&layout, source.speakerMask) < 0 ||
-            layout.nb_channels != source.format.channels)
-            av_channel_layout_default(&layout, source.format.channels);
+        AVChannelLayout usual{};
+        av_channel_layout_default(&usual, source.format.channels);
+        if (source.speakerMask == 0 || av_channel_layout_from_mask(&c.ch_layout, source.speakerMask) < 0 ||
+            c.ch_layout.nb_channels != source.format.channels ||
+            (av_channel_layout_compare(&c.ch_layout, &usual) != 0 && !opens(c)))
+            av_channel_layout_copy(&c.ch_layout, &usual);
+        av_channel_layout_uninit(&usual);
+    }
+
+    // Whether the encoder opens with the context's settings, tried on one of its own: encoders
+    // list no layouts, each refuses what it cannot place when it opens.
+    static bool opens(const AVCodecContext &c)
+    {
+        CodecPtr trial(avcodec_alloc_context3(c.codec));
+        if (!trial || av_channel_layout_copy(&trial->ch_layout, &c.ch_layout) < 0)
+            return false;
+        trial->sample_fmt = c.sample_fmt;
+        trial->sample_rate = c.sample_rate;
+        trial->bit_rate = c.bit_rate;
+        trial->time_base = c.time_base;
+        return avcodec_open2(trial.get(), c.codec, nullptr) == 0;
     }
 
     bool openAudio()
@@ -355,18 +375,17 @@ struct Encoding {
             [this, &source](AVCodecContext &c) {
                 c.sample_fmt = sampleFormatFor(*c.codec);
                 c.sample_rate = sampleRateFor(*c.codec, source.format.sampleRate);
-                layoutOf(source, c.ch_layout);
                 c.bit_rate = std::int64_t(choice.audioBitRatePerChannel) * source.format.channels;
                 c.time_base = {1, c.sample_rate};
+                layoutOf(source, c);
             },
             "");
         if (!audio)
             return false;
         if (audio->sample_fmt != AV_SAMPLE_FMT_S16 || audio->sample_rate != source.format.sampleRate) {
-            AVChannelLayout layout;
-            layoutOf(source, layout);
+            // The same places in and out: nothing is moved from where the encoder puts it.
             SwrContext *swr = nullptr;
-            if (swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &layout,
+            if (swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &audio->ch_layout,
                                     AV_SAMPLE_FMT_S16, source.format.sampleRate, 0, nullptr) < 0 ||
                 swr_init(swr) < 0) {
                 swr_free(&swr);

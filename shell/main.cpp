@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,35 @@ orvane::HandOver handOver(const ProgramOptions &options)
             untakeable.join(QStringLiteral(", "))};
 }
 
+// Qt ends the program in five lines and an abort when it cannot start the platform asked for
+// (-platform, QT_QPA_PLATFORM): while it starts, its plugin loader's words are held, and such
+// an end is one line of them with a command line's status.
+QtMessageHandler qtMessages = nullptr;
+QStringList heldPluginMessages;
+
+void startingPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg && context.category && std::strcmp(context.category, "qt.qpa.plugin") == 0) {
+        heldPluginMessages << message;
+        return;
+    }
+    if (type == QtFatalMsg) {
+        const QString why = heldPluginMessages.isEmpty() ? message : heldPluginMessages.first();
+        std::fprintf(stderr, "orvane: %s\n", qPrintable(why.section(QLatin1Char('\n'), 0, 0)));
+        std::_Exit(2);
+    }
+    qtMessages(type, context, message);
+}
+
+// Once it has started: the words held, as they would have come.
+void platformStarted()
+{
+    qInstallMessageHandler(qtMessages);
+    const QMessageLogContext plugins(nullptr, 0, nullptr, "qt.qpa.plugin");
+    for (const QString &message : std::exchange(heldPluginMessages, {}))
+        qtMessages(QtWarningMsg, plugins, message);
+}
+
 int noDesktop(const orvane::DesktopPlatform &platform)
 {
     std::fprintf(stderr, "%s\n", qPrintable(platform.failure()));
@@ -144,11 +175,13 @@ int main(int argc, char *argv[])
     orvane::DesktopPlatform platform;
     if (!platform.prepare(argc, argv))
         return noDesktop(platform);
+    qtMessages = qInstallMessageHandler(startingPlatform);
     const double shownScale = orvane::scaleForScreen(argc, argv, options.screen,
                                                      QSize(orvane::twipsToPixels(orvane::kClientWidthTwips),
                                                            orvane::twipsToPixels(orvane::kClientHeightTwips)));
     orvane::installAccessibleInterfaces();
     QApplication app(argc, argv);
+    platformStarted();
     if (!platform.reached())
         return noDesktop(platform);
     // The desktop entry's id is the window's X11 class (Qt takes it from the application's

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace orvane {
@@ -38,13 +39,21 @@ double scaleForScreen(int &argc, char **argv, ScreenMode mode, QSize window)
         platform = set && asked > 0 ? ratio / asked : ratio;
         total = fitScale(QSizeF(room.size()) * ratio, window);
     }
-    // A hair under, so that rounding to whole device pixels never spills past the room. Qt's
-    // widgets do not paint below a ratio of 1: there the window keeps a ratio of 1 and is
-    // shown scaled by what is left.
-    const double under = 1.0 - 1e-6;
-    const double qtScale = total >= 1.0 ? std::max(total * under, 1.0) : 1.0;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(qtScale / platform, 'g', 10));
-    return total >= 1.0 ? 1.0 : total * under;
+    // Qt's widgets do not paint below a ratio of 1: there the window keeps a ratio of 1 and
+    // is shown scaled by what is left.
+    const double drawn = drawnScale(total);
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(std::max(drawn, 1.0) / platform, 'g', 10));
+    return total >= 1.0 ? 1.0 : drawn;
+}
+
+double drawnScale(double fit)
+{
+    // A whole scale multiplies whole pixels, and one that differs from it by no more than
+    // the arithmetic's noise stands for it.
+    const double whole = std::round(fit);
+    if (whole >= 1.0 && std::abs(fit - whole) < 1e-9)
+        return whole;
+    return fit * (1.0 - 1e-6);
 }
 
 } // namespace orvane

@@ -12,6 +12,10 @@ enum class ScreenMode { AsMade, Fit, FullScreen };
 // The largest uniform scale at which `window` fits in `room`.
 double fitScale(QSizeF room, QSizeF window);
 
+// The scale to draw at for the largest that fits, `fit`: a whole number as it is, else a
+// hair under, so that rounding to whole device pixels never spills past the room.
+double drawnScale(double fit);
+
 // Scales the whole program for `mode` before its QApplication exists, through Qt's own
 // high-DPI scale, so that widgets, input and accessibility work in the window's own units
 // at any size. The screen is measured with a short-lived QGuiApplication. The scale is the

@@ -59,6 +59,9 @@ bare/orvane||-u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=$free_display|1|err|g
 orvane|-display $free_display|-u DISPLAY|1|err|graphical desktop
 orvane|-platform xcb -reverse|-u DISPLAY -u WAYLAND_DISPLAY|1|err|graphical desktop
 orvane|-platform wayland|-u DISPLAY -u XDG_RUNTIME_DIR|1|err|graphical desktop
+orvane|-platform nonexistent||2|err|Qt platform plugin "nonexistent"
+orvane|--fit -platform nonexistent||2|err|Qt platform plugin "nonexistent"
+orvane||QT_QPA_PLATFORM=nonexistent|2|err|Qt platform plugin "nonexistent"
 orvane-frame|--help||0|out|Usage: orvane-frame [options]|--tick <N>|--out <FILE>|--window|--calls|--version|--help
 orvane-frame|-h||0|out|Usage: orvane-frame [options]
 orvane-frame|--version||0|out|orvane-frame $version

@@ -57,6 +57,34 @@ frame_tool "$FRAME" --site empty --recording take.flac
 [ "$STATUS" = 0 ] || fail "--recording: status $STATUS: $(cat err)"
 check_recording empty 3
 
+note "into a symbolic link to an empty folder: into that folder"
+mkdir linked.d
+ln -s linked.d linked
+frame_tool "$FRAME" --site linked
+[ "$STATUS" = 0 ] && [ -L linked ] || fail "--site into a link: status $STATUS: $(cat err)"
+[ "$(ls linked.d | tr '\n' ' ')" = "$SITE_FILES " ] || fail "the linked folder holds $(ls linked.d | tr '\n' ' ')"
+
+note "what a killed export left beside DIR goes with the next one"
+mkdir left.AbC123.part && touch left.AbC123.part/index.html
+frame_tool "$FRAME" --site left
+[ "$STATUS" = 0 ] && [ "$(ls -d left*)" = left ] || fail "--site beside a leftover: status $STATUS, $(ls -d left*): $(cat err)"
+
+note "a linked picture: copied no more readable than the file it leads to; to a FIFO, refused"
+copy_frame_tool own
+cp -r "$ORVANE_BUILD/web-edition" own/
+cp "$ORVANE_BUILD/orvane.wav" "$ORVANE_BUILD/pintura.jpg" "$ORVANE_BUILD/Quelvaria.pdf" "$ORVANE_BUILD/Quelvarish.pdf" own/
+(umask 077 && cp "$ORVANE_BUILD/portada.jpg" private.jpg)
+ln -s "$WORK/private.jpg" own/portada.jpg
+frame_tool own/orvane-frame --site private-site
+[ "$STATUS" = 0 ] || fail "--site with a linked picture: status $STATUS: $(cat err)"
+[ "$(stat -c %a private-site/portada.jpg)" = 600 ] && [ "$(stat -c %a private-site/index.html)" = 644 ] &&
+    cmp -s private-site/portada.jpg private.jpg || fail "modes $(stat -c '%n %a' private-site/*)"
+mkfifo fifo.jpg
+ln -sf "$WORK/fifo.jpg" own/portada.jpg
+frame_tool own/orvane-frame --site fifo-site
+check_refused fifo-site "a picture that leads to a FIFO"
+grep -qF "portada.jpg': not a regular file" err || fail "a picture that leads to a FIFO said: $(cat err)"
+
 note "what it refuses"
 mkdir alone
 cp "$FRAME" alone/
@@ -71,6 +99,10 @@ frame_tool "$FRAME" --site full
 head -c 5000 /dev/urandom >noise.wav
 frame_tool "$FRAME" --site noisy --recording noise.wav
 check_refused noisy "an unreadable recording"
+ln -s nowhere dangling
+frame_tool "$FRAME" --site dangling
+[ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "cannot write 'dangling': a symbolic link to nothing" err &&
+    [ "$(readlink dangling)" = nowhere ] || fail "a dangling link: status $STATUS: $(cat err)"
 frame_tool "$FRAME" --site gone --recording missing.wav
 [ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && [ ! -e gone ] || fail "a missing recording: status $STATUS: $(cat err)"
 # Options it does not take with --site: usage, status 2.

@@ -2,13 +2,14 @@
 # Recordings and pictures that stopped the program before its sound had a thread of its own:
 # valid WAV files with odd-length chunks or a part-frame at the end of their data, absurd
 # sample rates, a FIFO in place of each file, a 1 GiB recording, a recording replaced while
-# the program runs. The window must keep answering, what can play must be heard, and Exit
-# must end the program within a second with status 0.
+# the program runs, one shorter than where the program starts. The window must keep
+# answering, what can play must be heard, and Exit must end the program within a second
+# with status 0.
 # ctest: beside other checks
 # ctest: on PulseAudio and PipeWire
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-require xdotool sox parec
+require xdotool sox parec ffmpeg
 
 start_xvfb
 start_wm
@@ -198,5 +199,42 @@ press "$WINDOW" reset
 sleep 0.3
 hear_for 1
 expect_tone 660 "moved into place, after Reset"
+# Copied over by one of more channels at a higher rate, then moved past its end (End, the
+# last tick): silent for that tick with nothing said, and heard from its start at the wrap.
+write_tone "$WORK/stereo.wav" 550 30 -c 2 -r 96000
+cp "$WORK/stereo.wav" "$FOLDER/orvane.wav"
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+xdotool key --clearmodifiers End
+sleep 0.5
+hear_for 1
+expect_tone 550 "more channels at a higher rate, past its end, after the wrap"
+! grep -q "orvane.wav" "$WORK/program.log" || fail "a replaced recording: $(cat "$WORK/program.log")"
 exit_at_once "$WINDOW" "$PROGRAM_PID" "a replaced recording"
+
+# 6. A recording shorter than where the program starts (--tick 27, 5.1 s into a 5 s file):
+# silence until the wrap with nothing said, the window running, and Reset plays it.
+for kind in 16-bit 24-bit mp3; do
+    program_folder "short-$kind"
+    recording=$FOLDER/short.wav
+    case $kind in
+    16-bit) write_tone "$recording" 440 5 ;;
+    24-bit) write_tone "$recording" 440 5 -b 24 ;;
+    mp3)
+        write_tone "$WORK/short.wav" 440 5
+        recording=$FOLDER/short.mp3
+        ffmpeg -v error -i "$WORK/short.wav" "$recording"
+        ;;
+    esac
+    start_program env PATH="$WORK/bin:$PATH" "$FOLDER/orvane" --recording "$recording" --tick 27
+    WINDOW=$(wait_for_window)
+    hear_for 1
+    expect_silence "a $kind recording past its end"
+    expect_clock "$WINDOW" runs "a $kind recording past its end"
+    press "$WINDOW" reset
+    sleep 0.3
+    hear_for 1
+    expect_tone 440 "a $kind recording past its end, after Reset"
+    ! grep -q "short" "$WORK/program.log" || fail "a $kind recording past its end: $(cat "$WORK/program.log")"
+    exit_at_once "$WINDOW" "$PROGRAM_PID" "a $kind recording past its end"
+done
 note "ok"

@@ -145,6 +145,52 @@ frame_tool --frames stopped --from 650
 nothing_beside stopped "notes.txt tick-650.png tick-651.png tick-652.png "
 [ "$(cat stopped/notes.txt)" = keep ] || fail "--frames changed a file beside its own"
 
+note "--frames into a folder where a name is taken by what is not a file: none of them moves in"
+mkdir -p blocked/tick-651.png
+echo keep >blocked/tick-650.png
+frame_tool --frames blocked --from 640
+[ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "cannot write 'blocked': 'tick-651.png' there: Is a directory" err ||
+    fail "--frames into a blocked name: status $STATUS: $(cat err)"
+nothing_beside blocked "tick-650.png tick-651.png "
+[ "$(cat blocked/tick-650.png)" = keep ] || fail "--frames into a blocked name replaced a file"
+[ -z "$(ls -d blocked.*.part 2>/dev/null)" ] || fail "--frames into a blocked name left $(ls -d blocked.*.part)"
+# On a file system that cannot swap two names, the frames are renamed over their namesakes.
+rm -r blocked/tick-651.png
+LD_PRELOAD="$ORVANE_BUILD/tests/liborvane_no_unnamed_files.so" frame_tool --frames blocked --from 650
+[ "$STATUS" = 0 ] || fail "--frames without renameat2's flags: status $STATUS: $(cat err)"
+nothing_beside blocked "tick-650.png tick-651.png tick-652.png "
+[ "$(cat blocked/tick-650.png)" != keep ] || fail "--frames without renameat2's flags kept the old file"
+
+note "--frames killed: what it left beside DIR goes with the next export there, not one that runs"
+mkdir killed-frames
+"$FRAME" --frames killed-frames/f 2>err &
+pid=$!
+wait_until 20 frames_begun killed-frames/f || fail "--frames killed-frames/f never began"
+kill -KILL "$pid"
+wait "$pid" || true
+[ -n "$(ls -d killed-frames/f.*.part 2>/dev/null)" ] || fail "SIGKILL left nothing to clear away"
+"$FRAME" --frames killed-frames/f --to 200 2>running.err &
+running=$!
+wait_until 20 frames_begun killed-frames/f || fail "the second export never began"
+frame_tool --frames killed-frames/f --from 650
+[ "$STATUS" = 0 ] || fail "--frames beside a running export: status $STATUS: $(cat err)"
+STATUS=0
+wait "$running" || STATUS=$?
+[ "$STATUS" = 0 ] || fail "the running export, beside another: status $STATUS: $(cat running.err)"
+nothing_beside killed-frames "f "
+[ "$(ls killed-frames/f | wc -l)" = 204 ] || fail "killed-frames/f holds $(ls killed-frames/f | wc -l) frames"
+
+note "--frames into a symbolic link to a folder: into that folder; to nothing: refused"
+mkdir linked.d
+ln -s linked.d linked
+ln -s nowhere dangling
+frame_tool --frames linked --from 651
+[ "$STATUS" = 0 ] && [ -L linked ] || fail "--frames into a link: status $STATUS: $(cat err)"
+nothing_beside linked.d "tick-651.png tick-652.png "
+frame_tool --frames dangling --from 651
+[ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "cannot write 'dangling': a symbolic link to nothing" err &&
+    [ "$(readlink dangling)" = nowhere ] || fail "--frames into a dangling link: status $STATUS: $(cat err)"
+
 note "--frames on a full disk: one line with the system's reason, nothing at DIR"
 # A 2 MiB tmpfs, in a mount namespace of the check's own: as root, or else as the root of a
 # user namespace where the system allows them.
@@ -307,6 +353,32 @@ for arguments in "--frames dirs/file|'dirs/file': Not a directory" "--tick 5 --o
     frame_tool ${arguments%%|*}
     [ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "${arguments#*|}" err || fail "${arguments%%|*}: status $STATUS: $(cat err)"
     nothing_beside dirs "file s.png v.mkv "
+done
+# Only a regular file is replaced: a FIFO, a symbolic link or (as root) a device node at the
+# path stays, refused with one line. A name that is as long as a folder takes is replaced.
+mkdir nodes
+mkfifo nodes/fifo.png
+ln -s /dev/null nodes/null.mkv
+ln -s plain.mp4 nodes/link.mp4
+echo plain >nodes/plain.mp4
+kinds="fifo.png link.mp4 null.mkv plain.mp4 "
+cases=("--tick 5 --out nodes/fifo.png" "--video nodes/null.mkv --from 650" "--video nodes/link.mp4 --from 650")
+if mknod nodes/dev.webm c 1 3 2>/dev/null; then
+    kinds="dev.webm $kinds"
+    cases+=("--video nodes/dev.webm --from 650")
+fi
+for arguments in "${cases[@]}"; do
+    # shellcheck disable=SC2086 # the arguments split on spaces
+    frame_tool $arguments
+    [ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -qF "': not a regular file" err || fail "$arguments: status $STATUS: $(cat err)"
+    nothing_beside nodes "$kinds"
+done
+[ -p nodes/fifo.png ] && [ "$(readlink nodes/null.mkv)" = /dev/null ] && [ "$(readlink nodes/link.mp4)" = plain.mp4 ] &&
+    [ "$(cat nodes/plain.mp4)" = plain ] || fail "a node at the path was replaced"
+long=$(printf 'n%.0s' $(seq 251)).png
+for _ in new replaced; do
+    frame_tool --tick 5 --out "nodes/$long"
+    [ "$STATUS" = 0 ] || fail "a name of 255 bytes: status $STATUS: $(cat err)"
 done
 # A disk that fills up halfway: a small tmpfs where one can be mounted, and a file size
 # limit everywhere (its writes fail as a full disk's do).

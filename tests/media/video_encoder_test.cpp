@@ -240,6 +240,54 @@ TEST(VideoEncoder, EveryChannelOfAWideRecordingArrives)
         EXPECT_NEAR(decoded[(frames / 2) * kChannels + c], 1000 * (c + 1), 400) << "channel " << c;
 }
 
+// A recording may state places for its channels that a codec does not take (AAC refuses a
+// mono front left or a stereo pair at the back; Opus and FLAC keep them): the video then has
+// the usual places for the count, and in every kind each channel's sound arrives on the
+// channel it came in.
+TEST(VideoEncoder, PlacesACodecDoesNotTakeBecomeTheUsualOnesForTheCount)
+{
+    const struct {
+        std::uint32_t mask;
+        int channels;
+        const char *layout;
+    } cases[] = {{0x1, 1, "mono"},   {0x2, 1, "mono"},     {0x100, 1, "mono"},   {0x30, 2, "stereo"},
+                 {0x5, 2, "stereo"}, {0x101, 2, "stereo"}, {0x300, 2, "stereo"}, {0x600, 2, "stereo"}};
+    for (const char *extension : {".mp4", ".webm", ".mkv"})
+        for (const auto &c : cases) {
+            const PcmFormat format{48000, c.channels};
+            // Channel k holds a tone of amplitude 4000 * (k + 1) (Opus takes out a constant).
+            std::vector<std::int16_t> samples(std::size_t(format.sampleRate) * 2 * c.channels);
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = std::int16_t(
+                    std::lround(4000.0 * double(i % c.channels + 1) *
+                                std::sin(2 * std::numbers::pi * 440.0 * double(i / c.channels) / format.sampleRate)));
+            AudioSource source = pcmSource(samples, format);
+            source.speakerMask = c.mask;
+            Scratch scratch;
+            const std::string path = scratch.path(std::string("v") + extension);
+            SCOPED_TRACE(path + " mask " + std::to_string(c.mask));
+            encode(path, std::move(source));
+            EXPECT_EQ(probe(path, "stream=channels", "a"), std::to_string(c.channels) + "\n");
+            if (std::string(extension) == ".mp4") {
+                EXPECT_EQ(probe(path, "stream=channel_layout", "a"), std::string(c.layout) + "\n");
+            }
+            const std::string pcm = output("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -");
+            const std::size_t frames = pcm.size() / (std::size_t(c.channels) * sizeof(std::int16_t));
+            ASSERT_GT(frames, 4096u);
+            const auto *decoded = reinterpret_cast<const std::int16_t *>(pcm.data());
+            // Each channel's level over the middle tenth, away from the codec's ramps; a tone of
+            // amplitude A has the level A / sqrt(2).
+            for (int k = 0; k < c.channels; ++k) {
+                double sum = 0;
+                const std::size_t from = frames * 9 / 20, to = frames * 11 / 20;
+                for (std::size_t f = from; f < to; ++f)
+                    sum += std::pow(decoded[f * std::size_t(c.channels) + std::size_t(k)], 2);
+                EXPECT_NEAR(std::sqrt(sum / double(to - from)), 4000 * (k + 1) / std::numbers::sqrt2, 400)
+                    << "channel " << k;
+            }
+        }
+}
+
 // FLAC's frame headers state a rate below 65535 Hz to the hertz and one below 655350 Hz to
 // ten; a recording at any other rate is resampled to 48 kHz, never left without sound.
 TEST(VideoEncoder, TheLosslessKindKeepsEveryRateFlacStatesAndResamplesTheRest)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvane {
 namespace {
 
@@ -29,6 +31,30 @@ TEST(ScreenFit, ScalesTheWindowToTheLargestSizeTheRoomHoldsUniformly)
     };
     for (const Room &c : cases)
         EXPECT_DOUBLE_EQ(fitScale(c.room, window), c.scale) << c.room.width() << "x" << c.room.height();
+}
+
+// A whole scale is drawn at as it is, so that a screen of twice the window's size shows what
+// --scale 2 draws; any other a hair under, so that whole device pixels stay in the room.
+TEST(ScreenFit, DrawsAtAWholeScaleAsItIsAndAHairUnderAnyOther)
+{
+    const QSizeF window(1000, 767);
+    const struct {
+        QSizeF room;
+        double drawn;
+    } cases[] = {
+        {{2000, 1534}, 2.0},
+        {{3000, 2400}, 3.0},
+        {{1000, 767}, 1.0},
+        {{1600 * 1.25, 1227.2 * 1.25}, 2.0}, // a screen of ratio 1.25
+        {{1920, 1050}, 1050 / 767.0 * (1 - 1e-6)},
+        {{2001, 1535}, 2001 / 1000.0 * (1 - 1e-6)},
+        {{800, 600}, 600 / 767.0 * (1 - 1e-6)},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(drawnScale(fitScale(c.room, window)), c.drawn) << c.room.width() << "x" << c.room.height();
+    // A scale within the arithmetic's noise of a whole one: the whole one.
+    EXPECT_EQ(drawnScale(std::nextafter(2.0, 0.0)), 2.0);
+    EXPECT_EQ(drawnScale(std::nextafter(2.0, 3.0)), 2.0);
 }
 
 class FullScreen : public testing::WindowFixture {};

@@ -8,13 +8,15 @@
 namespace orvane {
 
 // A folder filled in full before it shows at its path. Until then its files go to a folder
-// beside the target (`DIR.XXXXXX.part`, mode 0777 less the umask), removed with all it holds
-// unless committed. Committing renames it to the target, or, where a folder that is not empty
-// is there already, moves its files into that one, each replacing its namesake.
+// beside the target (`DIR.XXXXXX.part`, mode 0777 less the umask), locked while it is being
+// filled and removed with all it holds unless committed; one a killed export left is removed
+// by the next export beside it. Committing renames it to the target, or, where a folder that
+// is not empty is there already, moves its files into that one, each replacing its namesake,
+// all of them or none.
 class PendingFolder {
 public:
     // On failure returns nullptr and sets `reason` to the system's words. A target that is
-    // there and is not a folder is refused.
+    // there and is not a folder is refused; a symbolic link to a folder stands for it.
     static std::unique_ptr<PendingFolder> create(const QString &target, QString &reason);
     ~PendingFolder();
     PendingFolder(const PendingFolder &) = delete;
@@ -26,11 +28,12 @@ public:
     bool commit(QString &reason);
 
 private:
-    PendingFolder(std::string target, std::string made);
+    PendingFolder(std::string target, std::string made, int lock);
 
     std::string target_;
     std::string made_; // the folder beside it, as the system names it
     QString path_;
+    int lock_; // held on the folder beside it, so that no other export takes it for a leftover
     bool committed_ = false;
 };
 

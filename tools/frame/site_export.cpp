@@ -1,12 +1,19 @@
 #include "tools/frame/site_export.h"
 
 #include "media/codecs.h"
+#include "media/regular_file.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
 #include "tools/frame/pending_folder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -42,18 +49,52 @@ fs::path webEdition(const QString &programFolder)
     return {};
 }
 
-// A plain file for a web server, whatever the mode of the one it comes from.
+// Copies what is left of `in` to `out`; errno set on failure.
+bool copyBytes(int in, int out)
+{
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) != 0;) {
+        if (got < 0)
+            return false;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, std::size_t(got - done));
+            if (put < 0)
+                return false;
+            done += put;
+        }
+    }
+    return true;
+}
+
+// Copies the regular file open at `in` to a new file `copy`, readable by all and written by
+// its owner but never more readable than the original; "" or the system's words.
+std::string copyOpen(int in, const fs::path &copy)
+{
+    struct stat source {};
+    if (::fstat(in, &source) != 0)
+        return std::strerror(errno);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        return std::strerror(errno);
+    const bool written = copyBytes(in, out) && ::fchmod(out, (source.st_mode & 0444) | S_IWUSR) == 0;
+    const std::string reason = written ? "" : std::strerror(errno);
+    if (::close(out) != 0 && written)
+        return std::strerror(errno);
+    return reason;
+}
+
+// A plain file for a web server, from a regular file only (a link is followed).
 bool copyInto(const fs::path &from, const fs::path &to, QString &error)
 {
-    const fs::path copy = to / from.filename();
-    std::error_code failure;
-    if (fs::copy_file(from, copy, failure) && (fs::permissions(copy,
-                                                               fs::perms::owner_read | fs::perms::owner_write |
-                                                                   fs::perms::group_read | fs::perms::others_read,
-                                                               failure),
-                                               !failure))
+    std::string reason;
+    if (const int in = media::openRegularFile(from, reason); in >= 0) {
+        reason = copyOpen(in, to / from.filename());
+        ::close(in);
+    }
+    if (reason.empty())
         return true;
-    error = QStringLiteral("cannot copy '%1'").arg(readable(QByteArrayView(from.native())));
+    error = QStringLiteral("cannot copy '%1': %2")
+                .arg(readable(QByteArrayView(from.native())), QString::fromLocal8Bit(reason.c_str()));
     return false;
 }
 
