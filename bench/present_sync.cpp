@@ -26,13 +26,13 @@ using Clock = std::chrono::steady_clock;
 // The program's sound service, numbering the plays as the player does.
 class CountedSound : public orvane::SoundService {
 public:
-    void play(const QString &path, int fromMs, bool held) override
+    void play(const QString &path, orvane::Micros from, bool held) override
     {
-        sound_.play(path, fromMs, held);
+        sound_.play(path, from, held);
         ++plays;
     }
-    void pause(int atMs) override { sound_.pause(atMs); }
-    void resume(int atMs) override { sound_.resume(atMs); }
+    void pause(orvane::Micros at) override { sound_.pause(at); }
+    void resume(orvane::Micros at) override { sound_.resume(at); }
     void setMuted(bool muted) override { sound_.setMuted(muted); }
     void setRate(double rate) override { sound_.setRate(rate); }
     std::optional<orvane::HeardSound> heard() const override { return sound_.heard(); }

@@ -4,9 +4,10 @@
 // recording caught up), and how far the heard position of the recording is from the
 // picture's tick at every tick.
 //
-//   orvane_sound_sync [--ticks N] [--reset-every N] [--trace FILE]
+//   orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--trace FILE]
 //
-// runs N ticks (default two cycles), pressing Reset every N ticks when asked. TRACE gets a
+// runs N ticks (default two cycles), pressing Reset every N ticks when asked, or pausing
+// every N ticks for 300 ms, which should leave the recording where the picture is. TRACE gets a
 // line per tick: start, tick, seconds since that start was asked for, the heard position
 // of the recording, and their offset. bench/sound.sh and tests/e2e/sound_sync.sh run it.
 
@@ -44,15 +45,15 @@ public:
         Clock::time_point askedAt;
     };
 
-    void play(const QString &path, int fromMs, bool held) override
+    void play(const QString &path, orvane::Micros from, bool held) override
     {
-        sound_.play(path, fromMs, held);
+        sound_.play(path, from, held);
         ++requests_;
         if (QFileInfo(path).fileName() == QLatin1String(orvane::kRecordingWav + 1))
             starts.push_back({requests_, Clock::now()});
     }
-    void pause(int atMs) override { sound_.pause(atMs); }
-    void resume(int atMs) override { sound_.resume(atMs); }
+    void pause(orvane::Micros at) override { sound_.pause(at); }
+    void resume(orvane::Micros at) override { sound_.resume(at); }
     void setMuted(bool muted) override { sound_.setMuted(muted); }
     void setRate(double rate) override { sound_.setRate(rate); }
     std::optional<orvane::HeardSound> heard() const override { return sound_.heard(); }
@@ -79,6 +80,7 @@ struct Measured {
 struct Options {
     int ticks = 2 * orvane::kCycleTicks;
     int resetEvery = 0;
+    int pauseEvery = 0;
     const char *trace = nullptr;
 };
 
@@ -89,12 +91,14 @@ bool parse(int argc, char *argv[], Options &options)
             options.ticks = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--reset-every") == 0)
             options.resetEvery = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--pause-every") == 0)
+            options.pauseEvery = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--trace") == 0)
             options.trace = argv[i + 1];
         else
             return false;
     }
-    return argc % 2 == 1 && options.ticks > 0 && options.resetEvery >= 0;
+    return argc % 2 == 1 && options.ticks > 0 && options.resetEvery >= 0 && options.pauseEvery >= 0;
 }
 
 } // namespace
@@ -104,7 +108,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: orvane_sound_sync [--ticks N] [--reset-every N] [--trace FILE]\n");
+        std::fprintf(stderr,
+                     "usage: orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--trace FILE]\n");
         return 2;
     }
     FILE *trace = options.trace ? std::fopen(options.trace, "w") : nullptr;
@@ -147,6 +152,12 @@ int main(int argc, char *argv[])
         }
         if (options.resetEvery > 0 && ticks % options.resetEvery == 0 && ticks < options.ticks)
             window.Command1_Click();
+        // Paused a little into the tick, as a person would, and played again 300 ms later.
+        if (options.pauseEvery > 0 && ticks % options.pauseEvery == 0 && ticks < options.ticks)
+            QTimer::singleShot(37, &window, [&window] {
+                window.run(orvane::Command::Pause);
+                QTimer::singleShot(300, &window, [&window] { window.run(orvane::Command::Play); });
+            });
     });
     window.Form_Load();
     window.show();

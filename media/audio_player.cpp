@@ -416,6 +416,10 @@ private:
                     heldAt_ = request.from;
                 break;
             case Request::Kind::Resume:
+                // A server may play on a moment after it is asked to hold, or lose a moment as
+                // it goes on: what it holds is replaced from where the caller resumes, so that
+                // holds add up to nothing.
+                placeAgain |= heldAt_.has_value() && decoder_ != nullptr;
                 if (heldAt_)
                     anchor_ = request.at - durationOf(request.from);
                 heldAt_.reset();

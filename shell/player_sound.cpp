@@ -18,22 +18,22 @@ PlayerSound::PlayerSound()
 {
 }
 
-void PlayerSound::play(const QString &path, int fromMs, bool held)
+void PlayerSound::play(const QString &path, Micros from, bool held)
 {
-    playing_ = player_.play(systemPath(path).toStdString(), fromMs / 1000.0, held);
+    playing_ = player_.play(systemPath(path).toStdString(), static_cast<double>(from) / kMicrosPerSecond, held);
     since_ = std::chrono::steady_clock::now();
     held_ = held;
 }
 
-void PlayerSound::pause(int atMs)
+void PlayerSound::pause(Micros at)
 {
-    player_.pause(atMs / 1000.0);
+    player_.pause(static_cast<double>(at) / kMicrosPerSecond);
     held_ = true;
 }
 
-void PlayerSound::resume(int atMs)
+void PlayerSound::resume(Micros at)
 {
-    player_.resume(atMs / 1000.0);
+    player_.resume(static_cast<double>(at) / kMicrosPerSecond);
     since_ = std::chrono::steady_clock::now();
     held_ = false;
 }

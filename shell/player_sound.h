@@ -10,9 +10,9 @@ namespace orvane {
 class PlayerSound : public SoundService {
 public:
     PlayerSound();
-    void play(const QString &path, int fromMs, bool held) override;
-    void pause(int atMs) override;
-    void resume(int atMs) override;
+    void play(const QString &path, Micros from, bool held) override;
+    void pause(Micros at) override;
+    void resume(Micros at) override;
     void setMuted(bool muted) override;
     void setRate(double rate) override;
     std::optional<HeardSound> heard() const override;

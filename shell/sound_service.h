@@ -20,11 +20,13 @@ struct HeardSound {
 class SoundService {
 public:
     virtual ~SoundService() = default;
-    // `path` from `fromMs` on; when `held`, the sound waits there until resume().
-    virtual void play(const QString &path, int fromMs, bool held) = 0;
-    // Holds the sound at `atMs`, where the picture holds, then goes on from there.
-    virtual void pause(int atMs) = 0;
-    virtual void resume(int atMs) = 0;
+    // `path` from `from` on, microseconds into it; when `held`, the sound waits there until
+    // resume().
+    virtual void play(const QString &path, Micros from, bool held) = 0;
+    // Holds the sound at `at` (microseconds into it), where the picture holds, then goes on
+    // from where the picture goes on.
+    virtual void pause(Micros at) = 0;
+    virtual void resume(Micros at) = 0;
     // Muted, the sound runs on in silence and is heard again from where it has got to.
     virtual void setMuted(bool muted) = 0;
     // The rate the sound plays at from now on, its pitch kept.
@@ -37,9 +39,9 @@ public:
 // For the frame tool: the presentation without its sound.
 class SilentSound : public SoundService {
 public:
-    void play(const QString &, int, bool) override {}
-    void pause(int) override {}
-    void resume(int) override {}
+    void play(const QString &, Micros, bool) override {}
+    void pause(Micros) override {}
+    void resume(Micros) override {}
     void setMuted(bool) override {}
     void setRate(double) override {}
     std::optional<HeardSound> heard() const override { return std::nullopt; }

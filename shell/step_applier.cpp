@@ -43,7 +43,7 @@ void StepApplier::apply(const Step &step)
     // it, with the clock. Otherwise the sound starts before the drawing, as the load does.
     const bool soundAfterDrawing = step.draw == Drawing::Cycle;
     if (!soundAfterDrawing)
-        play(step, step.soundFrom);
+        play(step);
     if (step.look)
         view_.showLook(*step.look);
     presentation_.draw(step.draw);
@@ -61,7 +61,7 @@ void StepApplier::apply(const Step &step)
     // From where the clock has got to by now, and the timer from now: the drawing took a while.
     const Micros now = clock_();
     if (soundAfterDrawing)
-        play(step, step.sound == SoundCue::RecordingFrom ? presentation_.soundAt(now) : step.soundFrom);
+        play(step);
     if (step.due) {
         // Whole milliseconds, never early: the core takes a timer up to a millisecond early
         // as on time.
@@ -92,10 +92,15 @@ void StepApplier::announce(bool paused)
     }
 }
 
-void StepApplier::play(const Step &step, Micros soundFrom)
+void StepApplier::play(const Step &step)
 {
     SoundService &sound = *sound_.service;
-    const int fromMs = static_cast<int>(soundFrom / 1000);
+    // From where the clock has got to as the sound is asked for, to the microsecond: the
+    // drawing or the step before it took a while, and a place rounded at every resume would
+    // add up.
+    const Micros soundFrom = step.sound == SoundCue::RecordingFrom || step.sound == SoundCue::Resume
+                                 ? presentation_.soundAt(clock_())
+                                 : step.soundFrom;
     switch (step.sound) {
     case SoundCue::None:
         break;
@@ -110,16 +115,16 @@ void StepApplier::play(const Step &step, Micros soundFrom)
         sound.play(sound_.recording, 0, false);
         break;
     case SoundCue::Pause:
-        sound.pause(fromMs);
+        sound.pause(soundFrom);
         break;
     case SoundCue::Resume:
-        sound.resume(fromMs);
+        sound.resume(soundFrom);
         break;
     case SoundCue::RecordingFrom:
-        sound.play(sound_.recording, fromMs, false);
+        sound.play(sound_.recording, soundFrom, false);
         break;
     case SoundCue::PausedAt:
-        sound.play(sound_.recording, fromMs, true);
+        sound.play(sound_.recording, soundFrom, true);
         break;
     }
     if (step.soundRate)

@@ -59,7 +59,7 @@ signals:
     void moved();
 
 private:
-    void play(const Step &step, Micros soundFrom);
+    void play(const Step &step);
     void announce(bool paused);
 
     Presentation &presentation_;

@@ -27,4 +27,15 @@ while read -r start latency from least mean most measured; do
     [ "$measured" -ge 30 ] || failures+=("start $start heard at only $measured of its ticks")
     : "$mean"
 done <<<"$starts"
+
+# Fifty pauses of 300 ms, each a little into its tick: every resume gives the clock the rest
+# of that tick to the microsecond, so that the picture does not fall behind the recording
+# pause by pause (it did by 0.3 to 2 ms a pause, timed in whole milliseconds).
+"$sync_tool" --ticks 400 --pause-every 8 --trace "$WORK/pauses.trace" >"$WORK/pauses.txt" 2>"$WORK/pauses.log" ||
+    fail "orvane_sound_sync with pauses failed: $(cat "$WORK/pauses.log")"
+cat "$WORK/pauses.txt"
+read -r least most < <(awk '$2 >= 16 {o = $5 * 1000; if (n++ == 0 || o < a) a = o; if (n == 1 || o > b) b = o}
+    END {print a, b}' "$WORK/pauses.trace")
+awk -v a="$least" -v b="$most" 'BEGIN{exit !(b - a <= 15)}' ||
+    failures+=("over fifty pauses the recording moves from $least to $most ms off the picture")
 conclude

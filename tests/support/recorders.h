@@ -27,11 +27,11 @@ namespace orvane::testing {
 
 // A sound request as a line: "orvane.wav", "orvane.wav from 56700 ms held", "pause",
 // "resume", "mute on", "mute off".
-inline QString soundRequest(const QString &path, int fromMs, bool held)
+inline QString soundRequest(const QString &path, Micros from, bool held)
 {
     QString line = QFileInfo(path).fileName();
-    if (fromMs != 0 || held)
-        line += QStringLiteral(" from %1 ms").arg(fromMs);
+    if (from != 0 || held)
+        line += QStringLiteral(" from %1 ms").arg(static_cast<double>(from) / 1000);
     if (held)
         line += QStringLiteral(" held");
     return line;
@@ -45,13 +45,13 @@ inline QString muteRequest(bool muted)
 // Every sound request, in order; `paths` holds the files of the plays alone.
 class RecordingSound : public SoundService {
 public:
-    void play(const QString &path, int fromMs, bool held) override
+    void play(const QString &path, Micros from, bool held) override
     {
         paths << path;
-        names << soundRequest(path, fromMs, held);
+        names << soundRequest(path, from, held);
     }
-    void pause(int) override { names << QStringLiteral("pause"); }
-    void resume(int) override { names << QStringLiteral("resume"); }
+    void pause(Micros) override { names << QStringLiteral("pause"); }
+    void resume(Micros) override { names << QStringLiteral("resume"); }
     void setMuted(bool muted) override { names << muteRequest(muted); }
     void setRate(double rate) override { this->rate = rate; }
     std::optional<HeardSound> heard() const override { return std::nullopt; }
@@ -102,12 +102,12 @@ private:
 // stood when they happened: " [Contador 40, Timer1 on]".
 class StepLog : public SoundService, public Surface, public AutomationRegistry {
 public:
-    void play(const QString &path, int fromMs, bool held) override
+    void play(const QString &path, Micros from, bool held) override
     {
-        steps() << stamped(QStringLiteral("play ") + soundRequest(path, fromMs, held));
+        steps() << stamped(QStringLiteral("play ") + soundRequest(path, from, held));
     }
-    void pause(int) override { steps() << stamped(QStringLiteral("pause")); }
-    void resume(int) override { steps() << stamped(QStringLiteral("resume")); }
+    void pause(Micros) override { steps() << stamped(QStringLiteral("pause")); }
+    void resume(Micros) override { steps() << stamped(QStringLiteral("resume")); }
     void setMuted(bool muted) override { steps() << stamped(muteRequest(muted)); }
     void setRate(double) override {}
     std::optional<HeardSound> heard() const override { return std::nullopt; }

@@ -161,9 +161,7 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("scale")},
-         QStringLiteral("Draw a PNG still at S times its size, 1 to %1, an export %2 to %1.")
-             .arg(kMaxScale)
-             .arg(kMinExportScale),
+         QStringLiteral("S times the size: a still 1 to %1, an export %2 to %1.").arg(kMaxScale).arg(kMinExportScale),
          QStringLiteral("S"),
          [&options](const QString &value) {
              bool ok = false;
@@ -183,11 +181,11 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("video")},
-         QStringLiteral("Export a video FILE: .mp4, .webm, .mkv (lossless), or an animated .gif or .webp."),
+         QStringLiteral("A video: .mp4, .webm, .mkv (lossless), .gif or .webp."),
          QStringLiteral("FILE"),
          takeName("video", options.video)},
         {{QStringLiteral("fps")},
-         QStringLiteral("Give the video N frames a second, 1 to %1 (one a tick unless given).").arg(kMaxFps),
+         QStringLiteral("N frames a second, 1 to %1; one a tick unless given.").arg(kMaxFps),
          QStringLiteral("N"),
          [&options](const QString &value) {
              bool ok = false;
@@ -199,11 +197,11 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
              return QString();
          }},
         {{QStringLiteral("size")},
-         QStringLiteral("Export at WxH or 1080p, 4k, square, vertical: drawn to fit, centred on the background."),
+         QStringLiteral("Export at WxH, 1080p, 4k, square or vertical, centred."),
          QStringLiteral("WxH"),
          [&options](const QString &value) { return takeSize(value, options); }},
         {{QStringLiteral("full-colour")},
-         QStringLiteral("Keep every pixel's colour in an .mp4 or .webm (4:4:4), which fewer players play."),
+         QStringLiteral("Full colour (4:4:4) in .mp4 or .webm, for fewer players."),
          {},
          [&options](const QString &) {
              options.fullColour = true;
