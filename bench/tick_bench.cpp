@@ -144,20 +144,25 @@ BENCHMARK(fullRedrawCycle)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
-// One timer event of the real window: counter, background, captions, drawing, yield.
-void timerEvent(benchmark::State &state)
-{
+// The real window, loaded, on the offscreen platform with no sound, its clock run by the caller.
+struct OffscreenWindow {
+    OffscreenWindow() { window.Form_Load(); }
     QTemporaryDir folder;
     orvane::SilentSound sound;
     orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({.sound = &sound,
+    orvane::Principal window{{.sound = &sound,
                               .automation = &viewer,
                               .programFolder = folder.path(),
                               .manualClock = true,
-                              .recording = orvane::recordingBeside(folder.path())});
-    window.Form_Load();
+                              .recording = orvane::recordingBeside(folder.path())}};
+};
+
+// One timer event of the real window: counter, background, captions, drawing, yield.
+void timerEvent(benchmark::State &state)
+{
+    OffscreenWindow offscreen;
     for (auto _ : state)
-        window.Timer1_Timer();
+        offscreen.window.Timer1_Timer();
 }
 BENCHMARK(timerEvent)->Name("Timer1_Timer/offscreen");
 
@@ -165,17 +170,9 @@ BENCHMARK(timerEvent)->Name("Timer1_Timer/offscreen");
 // drawn anew on the cleared surface, and shown.
 void moveTo(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    orvane::SilentSound sound;
-    orvane::DesktopViewerRegistry viewer;
-    orvane::Principal window({.sound = &sound,
-                              .automation = &viewer,
-                              .programFolder = folder.path(),
-                              .manualClock = true,
-                              .recording = orvane::recordingBeside(folder.path())});
-    window.Form_Load();
+    OffscreenWindow offscreen;
     for (auto _ : state)
-        window.moveTo(static_cast<int>(state.range(0)));
+        offscreen.window.moveTo(static_cast<int>(state.range(0)));
 }
 BENCHMARK(moveTo)->Name("moveTo/offscreen")->Arg(1)->Arg(326)->Arg(651)->Unit(benchmark::kMillisecond);
 
