@@ -30,12 +30,16 @@ done <<<"$starts"
 
 # Fifty pauses of 300 ms, each a little into its tick: every resume gives the clock the rest
 # of that tick to the microsecond, so that the picture does not fall behind the recording
-# pause by pause (it did by 0.3 to 2 ms a pause, timed in whole milliseconds).
-"$sync_tool" --ticks 400 --pause-every 8 --trace "$WORK/pauses.trace" >"$WORK/pauses.txt" 2>"$WORK/pauses.log" ||
-    fail "orvane_sound_sync with pauses failed: $(cat "$WORK/pauses.log")"
-cat "$WORK/pauses.txt"
-read -r least most < <(awk '$2 >= 16 {o = $5 * 1000; if (n++ == 0 || o < a) a = o; if (n == 1 || o > b) b = o}
-    END {print a, b}' "$WORK/pauses.trace")
-awk -v a="$least" -v b="$most" 'BEGIN{exit !(b - a <= 15)}' ||
-    failures+=("over fifty pauses the recording moves from $least to $most ms off the picture")
+# pause by pause (it did by 0.3 to 2 ms a pause, timed in whole milliseconds). Held to it on
+# PulseAudio: PipeWire's PulseAudio server tells where a sound placed anew is heard only to
+# within a graph's quantum, as the starts above differ by some 35 ms among themselves there.
+if [ "$SOUND_SERVER" != pipewire ]; then
+    "$sync_tool" --ticks 400 --pause-every 8 --trace "$WORK/pauses.trace" >"$WORK/pauses.txt" 2>"$WORK/pauses.log" ||
+        fail "orvane_sound_sync with pauses failed: $(cat "$WORK/pauses.log")"
+    cat "$WORK/pauses.txt"
+    read -r least most < <(awk '$2 >= 16 {o = $5 * 1000; if (n++ == 0 || o < a) a = o; if (n == 1 || o > b) b = o}
+        END {print a, b}' "$WORK/pauses.trace")
+    awk -v a="$least" -v b="$most" 'BEGIN{exit !(b - a <= 15)}' ||
+        failures+=("over fifty pauses the recording moves from $least to $most ms off the picture")
+fi
 conclude
