@@ -270,7 +270,24 @@ describe('links to a moment', () => {
         assert.equal(at.hash, '');
     });
 
-    for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=12&stop']) {
+    // The parameters in any order, those the page does not know left alone.
+    const LINKS = [
+        { fragment: '#play&tick=300', tick: 300, paused: false },
+        { fragment: '#tick=12&stop', tick: 12, paused: true },
+        { fragment: '#view=full&tick=40&play', tick: 40, paused: false },
+        { fragment: '#play', tick: 0, paused: false },
+    ];
+    for (const { fragment, tick, paused } of LINKS) {
+        it(`${fragment} opens at tick ${tick} ${paused ? 'paused' : 'playing'}, with no console line`, async () => {
+            const { page, console } = await open(browser, `${server.url}${fragment}`);
+            const at = await state(page);
+            assert.equal(at.paused, paused);
+            assert.ok(at.tick >= tick && at.tick <= (paused ? tick : tick + 5), JSON.stringify(at));
+            assert.deepEqual(ownLines(console, ['warning', 'error', 'pageerror']), []);
+        });
+    }
+
+    for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=', '#play&tick=1000']) {
         it(`${fragment} opens at tick 0 with one console line`, async () => {
             const { page, console } = await open(browser, `${server.url}${fragment}`);
             const at = await state(page);
