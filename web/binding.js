@@ -56,98 +56,40 @@ export async function loadCore() {
     return wrap(core);
 }
 
-// The core's enumerations (core/presentation.h, core/keys.h, core/layout.h), by their values.
-const names = (...list) => Object.freeze(Object.fromEntries(list.map((name, value) => [name, value])));
-const ENUMS = {
-    ControlKind: names('Button', 'Timer', 'PictureBox', 'Line', 'Label', 'Image'),
-    ControlRole: names('None', 'Reset', 'SpanishDocument', 'EnglishDocument', 'Exit', 'LeadingCredit',
-        'TrailingCredit'),
-    TextAlign: names('Left', 'Centre'),
-    SoundCue: names('None', 'Recording', 'Silence', 'SilenceThenRecording', 'Pause', 'Resume', 'RecordingFrom',
-        'PausedAt'),
-    Drawing: names('None', 'Tick', 'Cycle', 'CatchUp'),
-    State: names('Unloaded', 'Running', 'Paused', 'Stopped', 'Ended'),
-    Command: names('PlayPause', 'Play', 'Pause', 'StepBack', 'StepForward', 'SectionBack', 'SectionForward', 'First',
-        'Last', 'Mute', 'Reset', 'Exit'),
-    Key: names('Space', 'K', 'MediaPlayPause', 'Left', 'Right', 'PageUp', 'PageDown', 'Home', 'End', 'M', 'Enter',
-        'Escape'),
-};
-
+// The core as the page calls it: embind's binding (web/wasm/web_core.cpp), its enumerations
+// by name, each event given the page's time and the layout's boxes turned into pixels.
 function wrap(core) {
-    const ints = (address, count) => Array.from(core.HEAP32.subarray(address >> 2, (address >> 2) + count));
-    const doubles = (address, count) => Array.from(core.HEAPF64.subarray(address >> 3, (address >> 3) + count))
-        .map((value) => (Number.isNaN(value) ? null : value));
-    const text = (address) => {
-        if (!address) return null;
-        const bytes = core.HEAPU8;
-        let end = address;
-        while (bytes[end]) ++end;
-        return new TextDecoder().decode(bytes.subarray(address, end));
-    };
-    const step = (address) => {
-        const [due, soundFrom, soundRate] = doubles(address, 3);
-        const [clear, sound, muted, hasLook, background, leadingCaption, trailingCaption, scrolled, draw, end, state,
-            tick] = ints(address + 24, 12);
-        return { due, clear: Boolean(clear), sound, soundFrom, soundRate, muted: muted < 0 ? null : Boolean(muted),
-            look: hasLook ? { background, leadingCaption, trailingCaption, scrolled: Boolean(scrolled) } : null, draw,
-            end: Boolean(end), state, tick };
-    };
-    const twips = (address) => {
-        const [left, top, width, height] = ints(address, 4);
-        return { left, top, width, height };
-    };
-    const px = (value) => core._orvane_twips_to_pixels(value);
-    const box = (address) => {
-        const { left, top, width, height } = twips(address);
-        return { left: px(left), top: px(top), width: px(width), height: px(height) };
-    };
-    const accessible = {};
-    for (let i = 0; i < core._orvane_accessible_count(); ++i) {
-        const [control, name, description] = ints(core._orvane_accessible(i), 3).map(text);
-        accessible[control] = { name, description };
-    }
-    const controls = [];
-    for (let i = 0; i < core._orvane_control_count(); ++i) {
-        const [name, kind, role, line, a, b, c, d, caption, colour, align, tabIndex] = ints(core._orvane_control(i), 12);
-        const shape = line ? { from: { x: a, y: b }, to: { x: c, y: d } } : { left: a, top: b, width: c, height: d };
-        controls.push({ name: text(name), kind, role, shape, text: text(caption), colour: colour >>> 0, align,
-            tabIndex });
-    }
+    const px = (twips) => core.twipsToPixels(twips);
+    const box = ({ left, top, width, height }) => ({ left: px(left), top: px(top), width: px(width), height: px(height) });
     return {
-        ...ENUMS,
-        lastTick: core._orvane_last_tick(),
+        SoundCue: core.SoundCue, Drawing: core.Drawing, State: core.State, Command: core.Command, Key: core.Key,
+        ControlKind: core.ControlKind, ControlRole: core.ControlRole, TextAlign: core.TextAlign,
+        lastTick: core.lastTick(),
         px,
-        pauseMark: box(core._orvane_free_rect(0)),
-        soundControl: box(core._orvane_free_rect(1)),
-        accessible,
-        controls,
-        documentFor: (role) => text(core._orvane_document_for(role)),
-        load: (tick, paused) => step(core._orvane_load(now(), tick, paused)),
-        timer: (at = now()) => step(core._orvane_timer(at)),
-        reset: () => step(core._orvane_reset(now())),
-        document: () => step(core._orvane_document(now())),
-        unload: () => step(core._orvane_unload(now())),
-        keyCommand: (key, onButton) => {
-            const command = core._orvane_key_command(key, onButton ? 1 : 0);
-            return command < 0 ? null : command;
+        pauseMark: box(core.pauseMark()),
+        soundControl: box(core.soundControl()),
+        accessible: core.accessibleTexts(),
+        controls: core.controls(),
+        documentFor: (role) => core.documentFor(role),
+        load: (tick, paused) => core.load(now(), tick, paused),
+        timer: (at = now()) => core.timer(at),
+        reset: () => core.reset(now()),
+        document: () => core.document(now()),
+        unload: () => core.unload(now()),
+        keyCommand: (key, onButton) => core.keyCommand(key, onButton),
+        command: (command) => core.command(now(), command),
+        moveTo: (tick) => core.moveTo(now(), tick),
+        heard: ({ place, when }) => core.heard(now(), place, when),
+        announce: () => core.announce(now()),
+        announceDue: () => core.announceDue(now()),
+        clear: () => core.clear(),
+        draw: (drawing) => core.draw(drawing),
+        tick: () => core.tick(),
+        surface: (ratio) => core.surface(ratio),
+        pixels: () => {
+            const bytes = core.pixels();
+            return new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
         },
-        command: (command) => step(core._orvane_command(now(), command)),
-        moveTo: (tick) => step(core._orvane_move_to(now(), tick)),
-        heard: ({ place, when }) => step(core._orvane_heard(now(), place, when)),
-        announce() {
-            const address = core._orvane_announce(now());
-            const [later] = doubles(address, 1);
-            return { later, name: text(core.HEAP32[(address + 8) >> 2]) };
-        },
-        announceDue: () => text(core._orvane_announce_due(now())),
-        clear: () => core._orvane_clear(),
-        draw: (drawing) => core._orvane_draw(drawing),
-        tick: () => core._orvane_tick(),
-        surface: (ratio) => core._orvane_surface(ratio),
-        pixels: (side) => new Uint8ClampedArray(core.HEAPU8.buffer, core._orvane_pixels(), side * side * 4),
-        written: () => {
-            const [left, top, right, bottom] = ints(core._orvane_written(), 4);
-            return { left, top, right, bottom };
-        },
+        written: () => core.written(),
     };
 }

@@ -33,7 +33,7 @@ export class Canvas {
     present() {
         const { left, top, right, bottom } = this.core.written();
         if (right <= left || !this.side) return;
-        const pixels = this.core.pixels(this.side);
+        const pixels = this.core.pixels();
         if (!this.image || this.image.data.buffer !== pixels.buffer)
             this.image = new ImageData(pixels, this.side, this.side);
         this.context.putImageData(this.image, 0, 0, left, top, right - left, bottom - top);

@@ -467,3 +467,38 @@ describe('for screen readers', () => {
             assert.ok(tree.includes(line), `${line} in\n${tree}`);
     });
 });
+
+describe('a fault of the core', () => {
+    // Where the page meets it: each case has the core fail (a load at a tick the cycle lacks)
+    // in one of the page's paths.
+    const CASES = [
+        { name: "the clock's timer", fault: () => {
+            const { core } = window.orvane;
+            const load = core.load;
+            core.timer = () => load(9999, false);
+        } },
+        { name: 'a key', key: 'k', fault: () => {
+            const { core } = window.orvane;
+            const load = core.load;
+            core.command = () => load(9999, false);
+        } },
+        { name: 'a promise', fault: () => {
+            Promise.resolve().then(() => window.orvane.core.load(9999, false));
+        } },
+        { name: 'a timer of its own', fault: () => {
+            setTimeout(() => window.orvane.core.load(9999, false));
+        } },
+    ];
+    for (const { name, key, fault } of CASES) {
+        it(`in ${name} stops the presentation with the core's message`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=100&play`);
+            await page.evaluate(fault);
+            if (key) await page.keyboard.press(key);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'failed');
+            const at = await state(page);
+            assert.equal(at.message, 'The presentation stopped: no tick 9999 in the cycle');
+            await page.waitForTimeout(3 * TICK_MS);
+            assert.equal((await state(page)).tick, at.tick, 'the clock stopped');
+        });
+    }
+});
