@@ -2,9 +2,9 @@
 // The vertices of the polygons drawn so far, so that a tick repeating the previous tick's
 // figure does not compute its sines and cosines again. The polygons come in the same order
 // each tick, so the entry after the last one found is tried first.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,15 +19,15 @@ struct PolygonKey {
     float Pi;
 
     // Bit for bit, so that a -0 or any other value the arithmetic tells apart never shares
-    // an entry.
+    // an entry. (The page's standard library has no std::bit_cast.)
     bool operator==(const PolygonKey &other) const
     {
-        return N == other.N && std::bit_cast<std::uint64_t>(X) == std::bit_cast<std::uint64_t>(other.X) &&
-               std::bit_cast<std::uint64_t>(Y) == std::bit_cast<std::uint64_t>(other.Y) &&
-               std::bit_cast<std::uint64_t>(R) == std::bit_cast<std::uint64_t>(other.R) &&
-               std::bit_cast<std::uint32_t>(Giro) == std::bit_cast<std::uint32_t>(other.Giro) &&
-               std::bit_cast<std::uint32_t>(Pi) == std::bit_cast<std::uint32_t>(other.Pi);
+        return N == other.N && same(X, other.X) && same(Y, other.Y) && same(R, other.R) && same(Giro, other.Giro) &&
+               same(Pi, other.Pi);
     }
+
+private:
+    template <typename T> static bool same(T a, T b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
 struct PolygonPoint {
