@@ -86,6 +86,11 @@ int main(int argc, char *argv[])
     std::optional<orvane::WindowPictures> unshown;
     if (!windowShown)
         unshown.emplace(orvane::WindowPictures::none());
+    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
+    // A PNG still is the cycle at its tick as a load there draws it: pixel for pixel what
+    // playing up to it draws, for one tick's drawing. The calls and a vector still need the
+    // tick's own drawing.
+    const bool loadAtTick = !exporting && !options.calls && !vector;
     orvane::Principal window({
         .sound = &sound,
         .automation = &viewer,
@@ -99,6 +104,7 @@ int main(int argc, char *argv[])
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
         .recording = recording,
+        .start = {std::int16_t(loadAtTick ? options.tick : 0), false},
         .pictures = unshown ? &*unshown : nullptr,
     });
 
@@ -123,11 +129,10 @@ int main(int argc, char *argv[])
         window.attachRecorder(&recorder);
     // A vector still needs the whole figure since the last clear, each call once.
     orvane::DistinctCallsSurface figure;
-    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
     if (vector)
         window.attachRecorder(&figure);
     window.Form_Load();
-    for (int tick = 1; tick <= options.tick && !window.ended(); ++tick) {
+    for (int tick = loadAtTick ? options.tick + 1 : 1; tick <= options.tick && !window.ended(); ++tick) {
         if (options.calls && tick == options.tick)
             window.attachRecorder(&recorder);
         window.Timer1_Timer();

@@ -18,8 +18,10 @@ void append(png_structp png, png_bytep data, png_size_t length)
 
 } // namespace
 
-// One filter, "up", rather than libpng's trial of all five on every row: on these pictures of
-// flat colour and thin lines it gives files no larger in a fraction of the time.
+// One filter, "up", rather than libpng's trial of all five on every row, and zlib's level 5:
+// on these pictures of flat colour and thin lines the files stay about the size they were
+// (the surface's a little smaller, the window's photographs a tenth larger) for well under
+// half the work.
 QByteArray pngBytes(const QImage &image)
 {
     const bool alpha = image.hasAlphaChannel();
@@ -33,7 +35,7 @@ QByteArray pngBytes(const QImage &image)
     }
     png_set_write_fn(png, &bytes, append, nullptr);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, 5);
     png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
