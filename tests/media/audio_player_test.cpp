@@ -1,5 +1,6 @@
 #include "media/audio_player.h"
 
+#include "support/pulse_server.h"
 #include "support/ramp_wave.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace orvane::media {
 namespace {
@@ -142,51 +139,17 @@ protected:
     void SetUp() override
     {
         AudioPlayerTest::SetUp();
-        const std::string socket = path("native");
-        std::vector<std::string> environment{"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + dir_.string()};
-        for (char **e = environ; *e; ++e)
-            if (std::string(*e).rfind("HOME=", 0) != 0 && std::string(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                environment.emplace_back(*e);
-        std::vector<std::string> arguments{"pulseaudio",
-                                           "-n",
-                                           "--daemonize=no",
-                                           "--exit-idle-time=20", // gone soon after a test that crashed
-                                           "--use-pid-file=false",
-                                           "--disable-shm=yes",
-                                           "--log-target=file:" + path("server.log"),
-                                           "-L",
-                                           "module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
-                                           "-L",
-                                           "module-null-sink sink_name=orvane_null rate=44100 channels=2"};
-        const auto pointers = [](std::vector<std::string> &strings) {
-            std::vector<char *> out;
-            for (std::string &string : strings)
-                out.push_back(string.data());
-            out.push_back(nullptr);
-            return out;
-        };
-        auto argv = pointers(arguments);
-        auto envp = pointers(environment);
-        if (::posix_spawnp(&server_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-            server_ = 0;
-            GTEST_SKIP() << "no PulseAudio to play on";
-        }
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!fs::exists(socket))
-            GTEST_SKIP() << "PulseAudio did not start";
-        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        server_.emplace(dir_);
+        if (!server_->failure().empty())
+            GTEST_SKIP() << server_->failure();
     }
     void TearDown() override
     {
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
+        server_.reset();
         AudioPlayerTest::TearDown();
     }
 
-    pid_t server_ = 0;
+    std::optional<PulseServer> server_;
 };
 
 // Heard once the position names the request.
