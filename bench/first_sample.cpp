@@ -7,7 +7,7 @@
 // Exit status 0 once a sample arrived, 1 when none did within SECONDS or the input ended,
 // 2 on bad use.
 
-#include "bench/wall_clock.h"
+#include "wall_clock.h"
 
 #include <array>
 #include <cstdint>

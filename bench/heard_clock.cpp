@@ -10,7 +10,7 @@
 // Exit status 0 once the input ended after at least one sample, 1 when there was none or
 // FILE could not be written, 2 on bad use.
 
-#include "bench/wall_clock.h"
+#include "wall_clock.h"
 
 #include <algorithm>
 #include <array>

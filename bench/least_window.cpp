@@ -11,7 +11,7 @@
 #include "core/layout.h"
 #include "core/presentation.h"
 #include "model/cycle.h"
-#include "shell/layout.h"
+#include "shell/window_layout.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -2,10 +2,10 @@
 #include "shell/desktop_viewer.h"
 #include "shell/principal.h"
 #include "shell/program_folder.h"
+#include "support/paint_log.h"
 #include "surface/incremental_raster.h"
 #include "surface/raster_surface.h"
 #include "surface/recording_surface.h"
-#include "tests/support/paint_log.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

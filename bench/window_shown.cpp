@@ -6,7 +6,7 @@
 //
 // Exit status 0 once the window showed, 1 when it did not within SECONDS, 2 on bad use.
 
-#include "bench/wall_clock.h"
+#include "wall_clock.h"
 
 #include <xcb/xcb.h>
 

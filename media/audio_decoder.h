@@ -12,6 +12,7 @@ namespace orvane::media {
 struct PcmFormat {
     int sampleRate = 0;
     int channels = 0;
+    friend bool operator==(const PcmFormat &, const PcmFormat &) = default;
 };
 
 // Streaming decode of one recording (WAV in any PCM or float layout, FLAC, Ogg Vorbis or

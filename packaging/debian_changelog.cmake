@@ -1,5 +1,6 @@
 # cmake -DOUTPUT=FILE -P packaging/debian_changelog.cmake: debian/changelog from CHANGELOG.md,
-# one entry per release, its items as they are wrapped there.
+# one entry per release, its items as they are wrapped there. With -DCHECK=FILE instead it
+# writes nothing and fails unless FILE says just that.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 orvane_read_changelog(${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md release)
@@ -17,4 +18,11 @@ foreach(version IN LISTS release_VERSIONS)
     string(APPEND text "\n -- ${maintainer}  ${date}\n\n")
 endforeach()
 string(STRIP "${text}" text)
-file(WRITE ${OUTPUT} "${text}\n")
+if(DEFINED CHECK)
+    file(READ ${CHECK} written)
+    if(NOT written STREQUAL "${text}\n")
+        message(FATAL_ERROR "${CHECK} is not CHANGELOG.md's releases: cmake -DOUTPUT=${CHECK} -P ${CMAKE_CURRENT_LIST_FILE} writes it anew")
+    endif()
+else()
+    file(WRITE ${OUTPUT} "${text}\n")
+endif()

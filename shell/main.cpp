@@ -4,7 +4,6 @@
 #include "shell/desktop_platform.h"
 #include "shell/desktop_viewer.h"
 #include "shell/full_screen_frame.h"
-#include "shell/layout.h"
 #include "shell/media_controls.h"
 #include "shell/player_sound.h"
 #include "shell/principal.h"
@@ -15,6 +14,7 @@
 #include "shell/screen_saver_inhibit.h"
 #include "shell/session_bus.h"
 #include "shell/system_path.h"
+#include "shell/window_layout.h"
 #include "shell/window_pictures.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "shell/caption.h"
 #include "shell/command_button.h"
 #include "shell/credit_strip.h"
-#include "shell/layout.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
+#include "shell/window_layout.h"
 #include "shell/window_pictures.h"
 
 #include <QAbstractButton>

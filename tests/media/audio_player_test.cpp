@@ -1,5 +1,8 @@
 #include "media/audio_player.h"
 
+#include "support/pulse_server.h"
+#include "support/ramp_wave.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,20 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace orvane::media {
 namespace {
@@ -52,30 +51,6 @@ private:
     std::condition_variable changed_;
     std::vector<std::pair<std::string, std::string>> seen_;
 };
-
-// A PCM WAV file of `frames` frames of a ramp, `bits` (16 or 24) a sample.
-std::string wave(int channels, int bits, int frames, std::uint32_t rate = 8000)
-{
-    const auto field = [](std::uint32_t value, int bytes) {
-        std::string out;
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xFF);
-        return out;
-    };
-    const int block = channels * bits / 8;
-    std::string data;
-    for (int i = 0; i < frames * channels; ++i)
-        data += field(static_cast<std::uint32_t>(i * 97) << (bits - 16), bits / 8);
-    const std::string fmt =
-        field(1, 2) + field(channels, 2) + field(rate, 4) + field(rate * block, 4) + field(block, 2) + field(bits, 2);
-    const std::string body = "WAVEfmt " + field(16, 4) + fmt + "data" + field(data.size(), 4) + data;
-    return "RIFF" + field(body.size(), 4) + body;
-}
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Tells when a reader lets go of the file at a path: the player's decoder does once it has
 // read to the end, after reporting anything that went wrong on the way.
@@ -150,7 +125,7 @@ TEST_F(AudioPlayerTest, PastItsEndARecordingIsSilentWithoutAReport)
     AudioPlayer player({"orvane-test", "orvane-test", "music"}, reports.sink());
     for (const auto &c : cases) {
         const std::string file = path("short" + std::to_string(c.channels) + "-" + std::to_string(c.bits) + ".wav");
-        writeFile(file, wave(c.channels, c.bits, 800));
+        writeFile(file, rampWave(c.channels, c.bits, 800));
         const Closed closed(file);
         player.play(file, 5.0);
         EXPECT_TRUE(closed.wait()) << file;
@@ -164,51 +139,17 @@ protected:
     void SetUp() override
     {
         AudioPlayerTest::SetUp();
-        const std::string socket = path("native");
-        std::vector<std::string> environment{"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + dir_.string()};
-        for (char **e = environ; *e; ++e)
-            if (std::string(*e).rfind("HOME=", 0) != 0 && std::string(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                environment.emplace_back(*e);
-        std::vector<std::string> arguments{"pulseaudio",
-                                           "-n",
-                                           "--daemonize=no",
-                                           "--exit-idle-time=20", // gone soon after a test that crashed
-                                           "--use-pid-file=false",
-                                           "--disable-shm=yes",
-                                           "--log-target=file:" + path("server.log"),
-                                           "-L",
-                                           "module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
-                                           "-L",
-                                           "module-null-sink sink_name=orvane_null rate=44100 channels=2"};
-        const auto pointers = [](std::vector<std::string> &strings) {
-            std::vector<char *> out;
-            for (std::string &string : strings)
-                out.push_back(string.data());
-            out.push_back(nullptr);
-            return out;
-        };
-        auto argv = pointers(arguments);
-        auto envp = pointers(environment);
-        if (::posix_spawnp(&server_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-            server_ = 0;
-            GTEST_SKIP() << "no PulseAudio to play on";
-        }
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!fs::exists(socket))
-            GTEST_SKIP() << "PulseAudio did not start";
-        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        server_.emplace(dir_);
+        if (!server_->failure().empty())
+            GTEST_SKIP() << server_->failure();
     }
     void TearDown() override
     {
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
+        server_.reset();
         AudioPlayerTest::TearDown();
     }
 
-    pid_t server_ = 0;
+    std::optional<PulseServer> server_;
 };
 
 // Heard once the position names the request.
@@ -231,7 +172,7 @@ TEST_F(LivePlayerTest, ARecordingReplacedByOneOfMoreChannelsPlaysPastItsEnd)
     Reports reports;
     AudioPlayer player({"orvane-test", "orvane-test", "music"}, reports.sink());
     const std::string file = path("orvane.wav");
-    writeFile(file, wave(1, 16, 16000));
+    writeFile(file, rampWave(1, 16, 16000));
     {
         const Closed closed(file);
         player.play(file, 3.0);
@@ -239,12 +180,12 @@ TEST_F(LivePlayerTest, ARecordingReplacedByOneOfMoreChannelsPlaysPastItsEnd)
     }
     ASSERT_TRUE(heard(player, player.play(file)));
     for (const int bits : {16, 24}) {
-        writeFile(path("new.wav"), wave(2, bits, 40000 + bits, 32000));
+        writeFile(path("new.wav"), rampWave(2, bits, 40000 + bits, 32000));
         fs::rename(path("new.wav"), file);
         const Closed closed(file);
         player.play(file, 3.0);
         EXPECT_TRUE(closed.wait()) << bits << " bits";
-        writeFile(path("new.wav"), wave(1, 16, 16000 + bits));
+        writeFile(path("new.wav"), rampWave(1, 16, 16000 + bits));
         fs::rename(path("new.wav"), file);
         ASSERT_TRUE(heard(player, player.play(file)));
     }

@@ -1,4 +1,4 @@
-#include "shell/layout.h"
+#include "shell/window_layout.h"
 
 #include "surface/raster_surface.h"
 
