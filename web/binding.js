@@ -30,7 +30,8 @@ async function loader() {
         const { default: create } = await import('./orvane-core.js');
         if (typeof create === 'function') return create;
     } catch (error) {
-        const found = await fetch(new URL('orvane-core.js', import.meta.url), { method: 'HEAD' }).then((r) => r.ok, () => false);
+        const found = await fetch(new URL('orvane-core.js', import.meta.url), { method: 'HEAD' })
+            .then((response) => response.ok, () => false);
         if (!found) throw broken('loader, orvane-core.js, is missing');
         console.error('orvane: the loader orvane-core.js stopped:', error);
     }

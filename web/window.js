@@ -44,53 +44,18 @@ export class PageWindow {
     constructor(core, onButton) {
         this.core = core;
         this.credits = [];
-        const { ControlKind: Kind, ControlRole: Role } = core;
         const focusable = [];
         for (const row of core.controls) {
             const rect = controlBox(row.shape, core.px);
-            let element;
-            switch (row.kind) {
-            case Kind.Button:
-                element = document.createElement('button');
-                element.type = 'button';
-                element.textContent = breakLines(row.text, FACES.button, rect.width - 2 * BUTTON_BORDER).join('\n');
-                element.addEventListener('click', () => onButton(row.role));
-                break;
-            case Kind.PictureBox:
-                element = document.createElement('div');
-                element.tabIndex = 0;
-                element.setAttribute('role', 'img');
-                this.surfaceRect = rect;
-                break;
-            case Kind.Line:
-                element = document.createElement('div');
-                element.className = 'line';
-                element.style.background = cssColour(row.colour);
-                break;
-            case Kind.Label:
-                element = document.createElement('div');
-                element.className = row.align === core.TextAlign.Centre ? 'caption centre' : 'caption';
-                element.textContent = breakLines(row.text, FACES.caption, rect.width)
-                    .slice(0, linesShown(rect.height, LINE_HEIGHT, ASCENT)).join('\n');
-                element.style.color = cssColour(row.colour);
-                if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
-                    this.credits.push({ element, leading: row.role === Role.LeadingCredit, rect });
-                break;
-            case Kind.Image:
-                element = document.createElement('img');
-                element.className = 'picture';
-                element.src = row.text;
-                element.alt = core.accessible[row.name]?.name || '';
-                break;
-            default: // the timer: no visible presence
-                continue;
-            }
+            const element = this.control(row, rect, onButton);
+            if (!element) continue;
             element.id = row.name;
             const words = core.accessible[row.name];
-            if (words?.name && row.kind === Kind.Button) element.setAttribute('aria-label', words.name);
+            if (words?.name && row.kind === core.ControlKind.Button) element.setAttribute('aria-label', words.name);
             if (words?.description) element.setAttribute('aria-description', words.description);
             place(element, rect);
-            if (row.kind === Kind.Button || row.kind === Kind.PictureBox) focusable.push({ element, tabIndex: row.tabIndex });
+            const { Button, PictureBox } = core.ControlKind;
+            if (row.kind === Button || row.kind === PictureBox) focusable.push({ element, tabIndex: row.tabIndex });
             else page.append(element);
         }
         // The document order is the tab order: the surface and the four buttons by their tab
@@ -108,6 +73,47 @@ export class PageWindow {
         this.soundControl = this.add('button', core.soundControl);
         this.soundControl.type = 'button';
         this.soundControl.id = 'sound';
+    }
+    // The element for a row of the layout at `rect`, or null for the timer, which shows nothing.
+    control(row, rect, onButton) {
+        const { ControlKind: Kind, ControlRole: Role } = this.core;
+        let element;
+        switch (row.kind) {
+        case Kind.Button:
+            element = document.createElement('button');
+            element.type = 'button';
+            element.textContent = breakLines(row.text, FACES.button, rect.width - 2 * BUTTON_BORDER).join('\n');
+            element.addEventListener('click', () => onButton(row.role));
+            return element;
+        case Kind.PictureBox:
+            element = document.createElement('div');
+            element.tabIndex = 0;
+            element.setAttribute('role', 'img');
+            this.surfaceRect = rect;
+            return element;
+        case Kind.Line:
+            element = document.createElement('div');
+            element.className = 'line';
+            element.style.background = cssColour(row.colour);
+            return element;
+        case Kind.Label:
+            element = document.createElement('div');
+            element.className = row.align === this.core.TextAlign.Centre ? 'caption centre' : 'caption';
+            element.textContent = breakLines(row.text, FACES.caption, rect.width)
+                .slice(0, linesShown(rect.height, LINE_HEIGHT, ASCENT)).join('\n');
+            element.style.color = cssColour(row.colour);
+            if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
+                this.credits.push({ element, leading: row.role === Role.LeadingCredit, rect });
+            return element;
+        case Kind.Image:
+            element = document.createElement('img');
+            element.className = 'picture';
+            element.src = row.text;
+            element.alt = this.core.accessible[row.name]?.name || '';
+            return element;
+        default:
+            return null;
+        }
     }
     add(tag, rect) {
         const element = document.createElement(tag);

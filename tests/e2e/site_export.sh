@@ -8,7 +8,16 @@ require ffprobe sox
 FRAME="$ORVANE_BUILD/orvane-frame"
 cd "$WORK"
 [ -f "$ORVANE_BUILD/web-edition/index.html" ] || fail "the build has no web edition (ORVANE_WEB=ON)"
-SITE_FILES="LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf Quelvaria.pdf Quelvarish.pdf binding.js canvas.js errors.js index.html keys.js layout.js link.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.js orvane.m4a pintura.jpg portada.jpg presentation.js sound.js timer.js window.js"
+# The files every site holds, and the page's modules, whichever they are; in C order.
+listing() {
+    LC_ALL=C sort | tr '\n' ' '
+}
+SITE_FILES=$({
+    printf '%s\n' LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf \
+        Quelvaria.pdf Quelvarish.pdf index.html orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane-file.js \
+        orvane.css orvane.m4a pintura.jpg portada.jpg
+    (cd "$ORVANE_SOURCE/web" && ls -- *.js)
+} | listing)
 
 probe() { # file entries
     ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1"
@@ -42,7 +51,7 @@ check_refused() { # dir what
 note "the site, with the program's recording"
 frame_tool "$FRAME" --site site
 [ "$STATUS" = 0 ] && [ ! -s err ] || fail "--site: status $STATUS: $(cat err)"
-[ "$(ls site | tr '\n' ' ')" = "$SITE_FILES " ] || fail "the site holds $(ls site | tr '\n' ' ')"
+[ "$(ls site | listing)" = "$SITE_FILES" ] || fail "the site holds $(ls site | listing)"
 [ "$(stat -c %a site/* | sort -u)" = 644 ] || fail "modes $(stat -c '%n %a' site/*)"
 for file in index.html orvane-core.wasm LiberationSans-Bold.ttf portada.jpg Quelvaria.pdf; do
     cmp -s "site/$file" "$(ls -d "$ORVANE_BUILD/web-edition/$file" "$ORVANE_BUILD/$file" 2>/dev/null | head -n1)" ||
@@ -62,7 +71,7 @@ mkdir linked.d
 ln -s linked.d linked
 frame_tool "$FRAME" --site linked
 [ "$STATUS" = 0 ] && [ -L linked ] || fail "--site into a link: status $STATUS: $(cat err)"
-[ "$(ls linked.d | tr '\n' ' ')" = "$SITE_FILES " ] || fail "the linked folder holds $(ls linked.d | tr '\n' ' ')"
+[ "$(ls linked.d | listing)" = "$SITE_FILES" ] || fail "the linked folder holds $(ls linked.d | listing)"
 
 note "what a killed export left beside DIR goes with the next one"
 mkdir left.AbC123.part && touch left.AbC123.part/index.html

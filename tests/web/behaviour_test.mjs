@@ -287,6 +287,15 @@ describe('links to a moment', () => {
         });
     }
 
+    it('a link followed on the page takes its parameters in any order', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.evaluate(() => { location.hash = 'view=full&tick=200'; });
+        await waitTick(page, () => window.orvane.tick() === 200 && window.orvane.paused());
+        await page.evaluate(() => { location.hash = 'play&tick=100'; });
+        await waitTick(page, () => window.orvane.tick() > 101 && !window.orvane.paused());
+        assert.equal((await state(page)).hash, '');
+    });
+
     for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=', '#play&tick=1000']) {
         it(`${fragment} opens at tick 0 with one console line`, async () => {
             const { page, console } = await open(browser, `${server.url}${fragment}`);
