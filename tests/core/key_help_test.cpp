@@ -1,0 +1,60 @@
+// The keys' help, from the one key table: every key named as a keyboard prints it, once, on
+// the line of the command it gives.
+
+#include "core/key_help.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace orvane {
+namespace {
+
+TEST(KeyHelp, NamesTheKeysAsAKeyboardDoes)
+{
+    const std::pair<Key, const char *> names[] = {
+        {Key::Space, "Space"}, {Key::PageUp, "Page Up"}, {Key::PageDown, "Page Down"},
+        {Key::Home, "Home"},   {Key::End, "End"},        {Key::Escape, "Escape"},
+        {Key::Question, "?"},  {Key::F1, "F1"},          {Key::F11, "F11"},
+    };
+    for (const auto &[key, name] : names)
+        EXPECT_STREQ(keyName(key), name);
+}
+
+TEST(KeyHelp, HasOneLineACommandWithEveryKeyThatGivesIt)
+{
+    const std::vector<KeyHelpLine> lines = keyHelp();
+    const auto line = [&](const std::string &keys) {
+        return std::find_if(lines.begin(), lines.end(), [&](const KeyHelpLine &l) { return l.keys == keys; });
+    };
+    ASSERT_NE(line("Space, K, Play/Pause media key"), lines.end());
+    ASSERT_NE(line("?, F1"), lines.end());
+    ASSERT_NE(line("F11, F"), lines.end());
+    EXPECT_EQ(line("?, F1")->does, commandText(Command::Help));
+    EXPECT_EQ(line("F11, F")->does, commandText(Command::FullScreen));
+    EXPECT_EQ(line("Escape")->does, commandText(Command::Exit));
+    // Every key of the table once, on its command's line; no line without a text.
+    std::size_t named = 0;
+    for (const KeyHelpLine &l : lines) {
+        EXPECT_FALSE(l.does.empty()) << l.keys;
+        named += std::count(l.keys.begin(), l.keys.end(), ',') + 1;
+    }
+    EXPECT_EQ(named, std::size(kKeyBindings));
+    for (const KeyBinding &binding : kKeyBindings) {
+        const auto has = std::count_if(lines.begin(), lines.end(), [&](const KeyHelpLine &l) {
+            return l.does == commandText(binding.command) &&
+                   (", " + l.keys + ",").find(std::string(" ") + keyName(binding.key) + ",") != std::string::npos;
+        });
+        EXPECT_EQ(has, 1) << keyName(binding.key);
+    }
+    EXPECT_EQ(lines.size(), 12u);
+}
+
+TEST(KeyHelp, SaysWhichKeysAFocusedButtonTakes)
+{
+    EXPECT_EQ(keyHelpNote(), "On a button that has the focus, Space and Enter press that button.");
+}
+
+} // namespace
+} // namespace orvane
