@@ -69,9 +69,9 @@ const char *commandText(Command command)
     case Command::Reset:
         return "Reset: the cycle again from tick 0";
     case Command::Exit:
-        return "Exit: silences the recording and ends the program; closes this help when it is shown";
+        return "Exit: silences the recording and ends the program, or closes the keys' help when it is shown";
     case Command::Help:
-        return "shows this help of the keys, or closes it";
+        return "shows the keys' help, or closes it";
     case Command::FullScreen:
         return "full screen, or back to the window";
     }

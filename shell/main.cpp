@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
             QStringLiteral("orvane"),
             QStringLiteral("Presents the tempo model of the second movement of Velunara, drawn tick by tick "
                            "while its recording plays."),
-            programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken))
+            programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken, orvane::keysForHelp()))
         return *status;
     orvane::leaveSessionBusUnlaunched();
 

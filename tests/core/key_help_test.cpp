@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace orvane {
@@ -54,6 +57,42 @@ TEST(KeyHelp, HasOneLineACommandWithEveryKeyThatGivesIt)
 TEST(KeyHelp, SaysWhichKeysAFocusedButtonTakes)
 {
     EXPECT_EQ(keyHelpNote(), "On a button that has the focus, Space and Enter press that button.");
+}
+
+std::string fileText(const char *path)
+{
+    std::ifstream file(std::string(ORVANE_SOURCE_DIR) + "/" + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What lies in `text` from the end of `from` to the start of `to`.
+std::string between(const std::string &text, const std::string &from, const std::string &to)
+{
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos)
+        return "<no " + from + ">";
+    const std::size_t end = text.find(to, start + from.size());
+    return text.substr(start + from.size(), end == std::string::npos ? std::string::npos : end - start - from.size());
+}
+
+// The README's table and the manual page's list of keys say what the help says, line for line.
+TEST(KeyHelp, TheReadmeAndTheManualPageListTheKeysAsTheHelpDoes)
+{
+    std::string readme = "| Key | Does |\n|---|---|\n";
+    std::string manual;
+    for (const KeyHelpLine &line : keyHelp()) {
+        readme += "| " + line.keys + " | " + line.does + " |\n";
+        std::string keys = "*" + line.keys + "*";
+        for (std::size_t comma = keys.find(", "); comma != std::string::npos; comma = keys.find(", ", comma + 4))
+            keys.replace(comma, 2, "*, *");
+        std::string does = line.does;
+        does[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(does[0])));
+        manual += keys + "\n\t" + does + ".\n\n";
+    }
+    EXPECT_EQ(between(fileText("README.md"), "### Keys\n\n", "\n\n"), readme.substr(0, readme.size() - 1));
+    EXPECT_EQ(between(fileText("packaging/orvane.1.scd"), "# KEYS\n\n", "On a button"), manual);
 }
 
 } // namespace
