@@ -80,6 +80,7 @@ Transport::Transport(QWidget *parent)
     hideLater_.setSingleShot(true);
     hideLater_.setInterval(kHideAfterMs);
     connect(&hideLater_, &QTimer::timeout, this, &Transport::hideUnlessFocused);
+    showAt(0, true);
     hide();
 }
 
