@@ -6,6 +6,7 @@
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
+#include "shell/window_pictures.h"
 #include "surface/distinct_calls.h"
 #include "surface/figure_painter.h"
 #include "surface/raster_surface.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -79,6 +81,11 @@ int main(int argc, char *argv[])
     int failure = 0;
     const QString folder = orvane::programFolder();
     const QString recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording;
+    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
+    const bool windowShown = exporting ? !options.surface : options.window;
+    std::optional<orvane::WindowPictures> unshown;
+    if (!windowShown)
+        unshown.emplace(orvane::WindowPictures::none());
     orvane::Principal window({
         .sound = &sound,
         .automation = &viewer,
@@ -92,9 +99,10 @@ int main(int argc, char *argv[])
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
         .recording = recording,
+        .pictures = unshown ? &*unshown : nullptr,
     });
 
-    if (!options.video.isEmpty() || !options.frames.isEmpty()) {
+    if (exporting) {
         const orvane::ExportRequest request{
             .video = options.video,
             .framesFolder = options.frames,
