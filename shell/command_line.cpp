@@ -72,27 +72,9 @@ constexpr QtOption kQtOptions[] = {
 
 constexpr int kHelpColumns = 79;
 
-// `text` broken at spaces into lines of at most kHelpColumns characters.
-QString wrapped(const QString &text)
-{
-    QString lines;
-    int column = 0;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (column > 0 && column + 1 + word.size() > kHelpColumns) {
-            lines += QLatin1Char('\n');
-            column = 0;
-        } else if (column > 0) {
-            lines += QLatin1Char(' ');
-            ++column;
-        }
-        lines += word;
-        column += word.size();
-    }
-    return lines;
-}
-
-// `text` wrapped to the columns left after `indent`, every line after the first indented.
-QString hanging(const QString &text, int indent)
+// `text` broken at spaces into lines of at most kHelpColumns characters, every line after
+// the first indented by `indent`, which the first is taken to stand at.
+QString wrapped(const QString &text, int indent = 0)
 {
     QString lines;
     int column = 0;
@@ -186,7 +168,7 @@ QString keysForHelp()
     for (const KeyHelpLine &line : lines)
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromStdString(line.keys), -int(width))
-                    .arg(hanging(QString::fromStdString(line.does), indent));
+                    .arg(wrapped(QString::fromStdString(line.does), indent));
     return text + wrapped(QString::fromStdString(keyHelpNote())) + QLatin1Char('\n');
 }
 

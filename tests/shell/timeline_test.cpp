@@ -79,6 +79,12 @@ protected:
 
     QWidget *control(const char *name) const { return window->findChild<QWidget *>(QString::fromLatin1(name)); }
     Transport &transport() const { return window->transport(); }
+    // How often the surface was cleared: once a move drawn.
+    static long clears(const RecordingSurface &recorder)
+    {
+        return std::count_if(recorder.calls().begin(), recorder.calls().end(),
+                             [](const SurfaceCall &call) { return call.kind == SurfaceCall::Kind::Clear; });
+    }
     SeekBar &seekBar() const { return transport().seekBar(); }
 };
 
@@ -277,9 +283,7 @@ TEST_F(Timeline, MovesQueuedFasterThanTheyAreDrawnCollapseToTheLast)
     EXPECT_EQ(window->heading(), 600);
     QApplication::processEvents();
     EXPECT_EQ(window->presentation().tick(), 600);
-    EXPECT_EQ(std::count_if(recorder.calls().begin(), recorder.calls().end(),
-                            [](const SurfaceCall &call) { return call.kind == SurfaceCall::Kind::Clear; }),
-              1);
+    EXPECT_EQ(clears(recorder), 1);
     EXPECT_EQ(sound.names.last(), QStringLiteral("orvane.wav from 113400 ms"));
     window->attachRecorder(nullptr);
 }
@@ -298,9 +302,7 @@ TEST_F(Timeline, HeldKeysRepeatsCollapseToWhereTheyAllLead)
     EXPECT_EQ(window->heading(), 104);
     QApplication::processEvents();
     EXPECT_EQ(window->presentation().tick(), 104);
-    EXPECT_EQ(std::count_if(recorder.calls().begin(), recorder.calls().end(),
-                            [](const SurfaceCall &call) { return call.kind == SurfaceCall::Kind::Clear; }),
-              1);
+    EXPECT_EQ(clears(recorder), 1);
     // Another command after a move acts where the move went.
     window->moveTo(300);
     window->run(Command::Pause);
