@@ -123,6 +123,10 @@ export class Transport {
 
     listen() {
         addEventListener('pointermove', () => this.reveal());
+        // The keyboard's walk through the controls reaches it once it is shown.
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'Tab') this.reveal();
+        }, true);
         document.addEventListener('focusin', (event) => {
             if (this.element.contains(event.target)) this.reveal();
         });

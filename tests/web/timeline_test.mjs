@@ -87,6 +87,20 @@ describe('the transport', () => {
         assert.equal(await transportShown(page), false);
     });
 
+    it('over the window, Tab from the last control shows it and reaches play/pause and the seek bar', async () => {
+        const { page } = await open(browser, `${server.url}#tick=300`);
+        await page.focus('#sound');
+        await page.keyboard.press('Tab');
+        assert.ok(await transportShown(page));
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'playPause');
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'seekBar');
+        await page.keyboard.press('ArrowRight');
+        assert.deepEqual(await state(page), { tick: 301, paused: true });
+        await page.waitForTimeout(3300);
+        assert.ok(await transportShown(page), 'held by the focus');
+    });
+
     it('stays shown once the screen is touched', async () => {
         const context = await browser.newContext({ viewport: { width: 1000, height: 767 }, hasTouch: true });
         const page = await context.newPage();
