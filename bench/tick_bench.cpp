@@ -184,6 +184,33 @@ BENCHMARK(moveTo)
     ->ArgsProduct({{1, 326, 651}, {100, 200}})
     ->Unit(benchmark::kMillisecond);
 
+// The same on the window shown, with what Qt then paints of it, at the process's own scale
+// (QT_SCALE_FACTOR=2 for a screen of ratio 2). Moves alternate between two ticks, so that
+// each repaints the surface.
+void moveToShown(benchmark::State &state)
+{
+    OffscreenWindow offscreen;
+    offscreen.window.show();
+    while (!offscreen.window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    const int tick = static_cast<int>(state.range(0));
+    bool there = false;
+    for (auto _ : state) {
+        offscreen.window.moveTo(there ? tick - 1 : tick);
+        there = !there;
+        // The move, then the repaint it asked for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(moveToShown)
+    ->Name("moveTo/shown")
+    ->ArgName("tick")
+    ->Arg(1)
+    ->Arg(326)
+    ->Arg(651)
+    ->Unit(benchmark::kMillisecond);
+
 // What one timer event hands Qt to repaint, over a whole cycle of the shown window with its
 // pictures: the area of every paint event of the window and its controls, as a share of the
 // window.
