@@ -166,15 +166,50 @@ void timerEvent(benchmark::State &state)
 }
 BENCHMARK(timerEvent)->Name("Timer1_Timer/offscreen");
 
-// A move of the real window to a tick (a key, a media control's seek): the cycle up to it
-// drawn anew on the cleared surface, and shown.
+// A move of the real window to a tick (a key, a media control's seek, the seek bar): asked
+// for, then drawn when the event loop gets to it, the cycle up to it on the cleared surface,
+// and shown; on a screen of device pixel ratio 1 and 2.
 void moveTo(benchmark::State &state)
 {
     OffscreenWindow offscreen;
-    for (auto _ : state)
+    offscreen.window.picture().followRatio(state.range(1) / 100.0);
+    for (auto _ : state) {
         offscreen.window.moveTo(static_cast<int>(state.range(0)));
+        QCoreApplication::processEvents();
+    }
 }
-BENCHMARK(moveTo)->Name("moveTo/offscreen")->Arg(1)->Arg(326)->Arg(651)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveTo)
+    ->Name("moveTo/offscreen")
+    ->ArgNames({"tick", "ratio_pct"})
+    ->ArgsProduct({{1, 326, 651}, {100, 200}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the window shown, with what Qt then paints of it, at the process's own scale
+// (QT_SCALE_FACTOR=2 for a screen of ratio 2). Moves alternate between two ticks, so that
+// each repaints the surface.
+void moveToShown(benchmark::State &state)
+{
+    OffscreenWindow offscreen;
+    offscreen.window.show();
+    while (!offscreen.window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    const int tick = static_cast<int>(state.range(0));
+    bool there = false;
+    for (auto _ : state) {
+        offscreen.window.moveTo(there ? tick - 1 : tick);
+        there = !there;
+        // The move, then the repaint it asked for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(moveToShown)
+    ->Name("moveTo/shown")
+    ->ArgName("tick")
+    ->Arg(1)
+    ->Arg(326)
+    ->Arg(651)
+    ->Unit(benchmark::kMillisecond);
 
 // What one timer event hands Qt to repaint, over a whole cycle of the shown window with its
 // pictures: the area of every paint event of the window and its controls, as a share of the

@@ -44,6 +44,6 @@ function(orvane_plain_libraries prefix)
         late_figures.cpp
     )
     target_link_libraries(${prefix}model PUBLIC ${prefix}surface)
-    orvane_plain_library(${prefix}core core announcement.cpp clock.cpp presentation.cpp)
+    orvane_plain_library(${prefix}core core announcement.cpp clock.cpp key_help.cpp presentation.cpp timeline.cpp)
     target_link_libraries(${prefix}core PUBLIC ${prefix}model)
 endfunction()

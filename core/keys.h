@@ -18,11 +18,30 @@ enum class Command {
     Mute,           // sound off or on; the recording keeps its place
     Reset,          // the window's default button
     Exit,           // its cancel button
+    Help,           // the keys' help shown, or hidden again: the front end's own
+    FullScreen,     // the window over the whole screen, or back: the front end's own
 };
 
 // The keys every front end reads, named for what is printed on them; each front end maps
 // its own key codes onto these.
-enum class Key { Space, K, MediaPlayPause, Left, Right, PageUp, PageDown, Home, End, M, Enter, Escape };
+enum class Key {
+    Space,
+    K,
+    MediaPlayPause,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    M,
+    Enter,
+    Escape,
+    Question,
+    F1,
+    F11,
+    F
+};
 
 struct KeyBinding {
     Key key;
@@ -43,6 +62,10 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {Key::M, Command::Mute, false},
     {Key::Enter, Command::Reset, true},
     {Key::Escape, Command::Exit, false},
+    {Key::Question, Command::Help, false},
+    {Key::F1, Command::Help, false},
+    {Key::F11, Command::FullScreen, false},
+    {Key::F, Command::FullScreen, false},
 };
 
 // Where the key comes from: a focused button presses itself on some keys.
@@ -57,11 +80,24 @@ constexpr std::optional<Command> commandFor(Key key, Focus focus = Focus::Elsewh
     return std::nullopt;
 }
 
+// While the keys' help is shown, Escape closes it rather than ending the program.
+constexpr std::optional<Command> commandWithHelpShown(Key key, Focus focus = Focus::Elsewhere)
+{
+    return key == Key::Escape ? std::optional(Command::Help) : commandFor(key, focus);
+}
+
 // The commands a front end carries out by pressing the button that stands for them, so that
 // the press is seen and runs the button's own handler.
 constexpr bool pressesAButton(Command command)
 {
     return command == Command::Reset || command == Command::Exit;
+}
+
+// The commands that move the presentation to another tick.
+constexpr bool movesTheTick(Command command)
+{
+    return command == Command::StepBack || command == Command::StepForward || command == Command::SectionBack ||
+           command == Command::SectionForward || command == Command::First || command == Command::Last;
 }
 
 } // namespace orvane

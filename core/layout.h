@@ -152,6 +152,10 @@ constexpr std::span<const ControlRow> windowControls()
 // notice's line; and, on the page, the sound control under the buttons.
 inline constexpr TwipsRect kPauseMarkTwips{11640, 120, 3240, 255};
 inline constexpr TwipsRect kSoundControlTwips{135, 3360, 1065, 960};
+// The transport, when shown: the band between the surface and the credits, across the
+// window, its seek bar's track under the surface's interior, tick for x as the grid's marks.
+inline constexpr TwipsRect kTransportTwips{0, 10500, 15000, 420};
+inline constexpr TwipsRect kSeekTrackTwips{1350, 10500, 9945, 420};
 
 // The explanation a document button opens, in the program folder; nullptr for the others.
 constexpr const char *documentFor(ControlRole role)

@@ -1,9 +1,11 @@
 #include "core/presentation.h"
 
+#include "core/timeline.h"
 #include "model/numeric.h"
 #include "model/runtime_error.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace orvane {
@@ -233,41 +235,47 @@ Step Presentation::command(Micros now, Command command)
     case Command::SectionForward:
     case Command::First:
     case Command::Last:
-        if (state_ != State::Running && state_ != State::Paused)
-            return timed({});
-        if (const std::int16_t to = target(command); to != tick())
-            return moveTo(now, to);
+        if (const std::optional<std::int16_t> to = moveTarget(command, tick()))
+            return moveTo(now, *to);
+        return timed({});
+    case Command::Help:
+    case Command::FullScreen:
+        // What the front end shows around the presentation, which goes on as it was.
         return timed({});
     }
     return timed({});
 }
 
-std::int16_t Presentation::target(Command command) const
+std::optional<std::int16_t> Presentation::moveTarget(Command command, int from) const
 {
-    const std::int16_t now = tick();
+    if (!movesTheTick(command) || (state_ != State::Running && state_ != State::Paused))
+        return std::nullopt;
+    const std::int16_t to = target(command, inCycle(from));
+    return to == from ? std::nullopt : std::optional(to);
+}
+
+std::int16_t Presentation::target(Command command, std::int16_t from)
+{
     switch (command) {
     case Command::StepBack:
-        return std::max<std::int16_t>(0, now - 1);
+        return std::max<std::int16_t>(0, from - 1);
     case Command::StepForward:
-        return std::min<std::int16_t>(kLastTick, now + 1);
+        return std::min<std::int16_t>(kLastTick, from + 1);
     case Command::SectionBack: {
         // The last start before the tick, or at it unless the tick is that start.
-        const std::vector<std::int16_t> starts = modulo_.sectionStarts();
-        const auto after = std::upper_bound(starts.begin(), starts.end(), now);
-        const auto at = std::prev(after);
-        return *at < now || at == starts.begin() ? *at : *std::prev(at);
+        const Section &at = sectionOf(from);
+        return at.start < from || &at == std::begin(kSections) ? at.start : (&at - 1)->start;
     }
     case Command::SectionForward: {
-        const std::vector<std::int16_t> starts = modulo_.sectionStarts();
-        const auto next = std::upper_bound(starts.begin(), starts.end(), now);
-        return next == starts.end() ? kLastTick : *next;
+        const Section *next = &sectionOf(from) + 1;
+        return next == std::end(kSections) ? kLastTick : next->start;
     }
     case Command::First:
         return 0;
     case Command::Last:
         return kLastTick;
     default:
-        return now;
+        return from;
     }
 }
 

@@ -108,6 +108,9 @@ public:
     // A key or a media control. Moves keep playing or paused as they were; stopped by a
     // document command, what plays acts as Reset and nothing moves.
     Step command(Micros now, Command command);
+    // Where a moving command goes from `from` (a move still to be drawn, or the tick shown);
+    // unset for any other command, a move that stays, or a presentation that does not move.
+    std::optional<std::int16_t> moveTarget(Command command, int from) const;
     // Goes to `tick` (outside the cycle: its nearest end), as a running cycle shows it; the
     // recording from there.
     Step moveTo(Micros now, int tick);
@@ -154,8 +157,8 @@ private:
     Step at(Micros now, std::int16_t tick);
     Step pause(Micros now);
     Step resume(Micros now);
-    // The tick a moving command goes to from the current one.
-    std::int16_t target(Command command) const;
+    // The tick a moving command goes to from `from`.
+    static std::int16_t target(Command command, std::int16_t from);
     // The ticks the clock goes round now.
     TickSpan round() const { return loop_.value_or(TickSpan{}); }
     // Every answer says when the next tick is due, and a recording started plays at the

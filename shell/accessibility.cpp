@@ -19,12 +19,13 @@ namespace orvane {
 namespace {
 
 // The order a reader meets the window's controls in: the notice, the buttons top to
-// bottom, the surface, the right-hand column top to bottom, the credit lines. Each credit
+// bottom, the surface and the keys' help over it, the right-hand column top to bottom, the
+// transport below them, when shown, and the credit lines. Each credit
 // line scrolls as two captions, one of them the copy that follows it in from off screen:
 // the copies (Label1, Label4) are not read, or the line would be read twice.
 constexpr const char *kReadingOrder[] = {
-    "Label5", "Command1", "Command2", "Command3", "Command4", "Picture1", "Image1",
-    "Label8", "Label9",   "Image2",   "Label6",   "Label7",   "Label2",   "Label3",
+    "Label5", "Command1", "Command2", "Command3", "Command4", "Picture1",  "KeyHelp", "Image1",
+    "Label8", "Label9",   "Image2",   "Label6",   "Label7",   "Transport", "Label2",  "Label3",
 };
 
 // The window: a frame whose children are its controls in reading order, looked up when
@@ -55,7 +56,9 @@ private:
     {
         std::vector<QWidget *> shown;
         for (const char *name : kReadingOrder) {
-            if (auto *control = widget()->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            // The transport and the keys' help only while they are shown.
+            auto *control = widget()->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            if (control && !control->isHidden())
                 shown.push_back(control);
         }
         return shown;

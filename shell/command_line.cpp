@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include "core/key_help.h"
 #include "media/regular_file.h"
 #include "shell/system_path.h"
 
@@ -71,14 +72,15 @@ constexpr QtOption kQtOptions[] = {
 
 constexpr int kHelpColumns = 79;
 
-// `text` broken at spaces into lines of at most kHelpColumns characters.
-QString wrapped(const QString &text)
+// `text` broken at spaces into lines of at most kHelpColumns characters, every line after
+// the first indented by `indent`, which the first is taken to stand at.
+QString wrapped(const QString &text, int indent = 0)
 {
     QString lines;
     int column = 0;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (column > 0 && column + 1 + word.size() > kHelpColumns) {
-            lines += QLatin1Char('\n');
+        if (column > 0 && indent + column + 1 + word.size() > kHelpColumns) {
+            lines += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
             column = 0;
         } else if (column > 0) {
             lines += QLatin1Char(' ');
@@ -155,9 +157,24 @@ CommandOption recordingOption(const QString &description, QString &recording)
             kSystemStatus};
 }
 
+QString keysForHelp()
+{
+    const std::vector<KeyHelpLine> lines = keyHelp();
+    qsizetype width = 0;
+    for (const KeyHelpLine &line : lines)
+        width = std::max(width, QString::fromStdString(line.keys).size());
+    const int indent = 2 + int(width) + 2;
+    QString text = QStringLiteral("\nKeys:\n");
+    for (const KeyHelpLine &line : lines)
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromStdString(line.keys), -int(width))
+                    .arg(wrapped(QString::fromStdString(line.does), indent));
+    return text + wrapped(QString::fromStdString(keyHelpNote())) + QLatin1Char('\n');
+}
+
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments,
-                                    QtOptions qtOptions)
+                                    QtOptions qtOptions, const QString &afterOptions)
 {
     QCommandLineParser parser;
     QString description = summary;
@@ -196,8 +213,8 @@ std::optional<int> parseCommandLine(const QString &program, const QString &summa
         // The parser names the program only once an application object exists, and this runs
         // before one does.
         const QString text = parser.helpText();
-        print(stdout,
-              QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')) + 1));
+        print(stdout, QStringLiteral("Usage: %1 [options]\n").arg(program) +
+                          text.mid(text.indexOf(QLatin1Char('\n')) + 1) + afterOptions);
         return 0;
     }
     if (parser.isSet(version)) {

@@ -38,14 +38,19 @@ enum class QtOptions { Refused, Taken };
 
 // The conventions both programs share. Parses `arguments` (the program's name first) against
 // `options` plus --help/-h and --version/-v (and Qt's own options, when taken, left to Qt),
-// and hands each option given to its `take`. The help's text is wrapped to 80 columns.
+// and hands each option given to its `take`. The help's text is wrapped to 80 columns, and
+// ends with `afterOptions`.
 // Returns nothing when the program should go on; otherwise it has printed the help or the
 // version on stdout (status 0), or one line on stderr naming what it does not take and
 // pointing to --help (kUsageStatus) or what the system refused (an option's problemStatus),
 // and returns the status to end with.
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments,
-                                    QtOptions qtOptions = QtOptions::Refused);
+                                    QtOptions qtOptions = QtOptions::Refused, const QString &afterOptions = {});
+
+// The window's keys, for the end of its --help: every key and what it does, from the core's
+// key table, in columns wrapped to 80.
+QString keysForHelp();
 
 // "program: message (see program --help)" on stderr; returns kUsageStatus.
 int usageError(const QString &program, const QString &message);

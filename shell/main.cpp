@@ -4,6 +4,7 @@
 #include "shell/desktop_platform.h"
 #include "shell/desktop_viewer.h"
 #include "shell/full_screen_frame.h"
+#include "shell/full_screen_switch.h"
 #include "shell/media_controls.h"
 #include "shell/player_sound.h"
 #include "shell/principal.h"
@@ -20,10 +21,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
-#include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +165,7 @@ int main(int argc, char *argv[])
             QStringLiteral("orvane"),
             QStringLiteral("Presents the tempo model of the second movement of Velunara, drawn tick by tick "
                            "while its recording plays."),
-            programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken))
+            programOptions(options), orvane::argumentList(argc, argv), orvane::QtOptions::Taken, orvane::keysForHelp()))
         return *status;
     orvane::leaveSessionBusUnlaunched();
 
@@ -229,23 +228,11 @@ int main(int argc, char *argv[])
         frame = std::make_unique<orvane::ScaledView>(window, shownScale);
     else if (options.screen == orvane::ScreenMode::FullScreen)
         frame = std::make_unique<orvane::FullScreenFrame>(window);
-    QWidget &shown = frame ? *frame : window;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (options.screen == orvane::ScreenMode::FullScreen) {
-        // Without a window manager nothing else gives it the whole screen.
-        if (screen)
-            shown.setGeometry(screen->geometry());
-        shown.showFullScreen();
-    } else {
-        if (screen) {
-            // Centred; the notice and the buttons in the top left corner stay in sight.
-            const QRect room = screen->availableGeometry();
-            QRect place = shown.frameGeometry();
-            place.moveCenter(room.center());
-            shown.move(std::max(place.left(), room.left()), std::max(place.top(), room.top()));
-        }
-        shown.show();
-    }
+    orvane::FullScreenSwitch fullScreen(window, std::move(frame));
+    if (options.screen == orvane::ScreenMode::FullScreen)
+        orvane::showOverTheScreen(fullScreen.shown());
+    else
+        orvane::showCentred(fullScreen.shown());
     // Once the window is on its way: the icon's first image loads every image plugin.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(windowIcon()); });
     return app.exec();

@@ -147,7 +147,9 @@ QString MediaControls::playbackStatus() const
 
 qlonglong MediaControls::position() const
 {
-    return positionOf(window_.presentation().tick());
+    // A move asked for is where the player is, though it is still to be drawn: a Seek goes
+    // on from there.
+    return positionOf(window_.heading());
 }
 
 QVariantMap MediaControls::metadata() const

@@ -3,8 +3,11 @@
 #include "shell/caption.h"
 #include "shell/command_button.h"
 #include "shell/credit_strip.h"
+#include "shell/key_help_panel.h"
 #include "shell/program_folder.h"
+#include "shell/seek_bar.h"
 #include "shell/system_path.h"
+#include "shell/transport.h"
 #include "shell/window_layout.h"
 #include "shell/window_pictures.h"
 
@@ -17,9 +20,11 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -61,6 +66,10 @@ constexpr KeyCode kKeyCodes[] = {
     {Qt::Key_Return, Key::Enter},
     {Qt::Key_Enter, Key::Enter},
     {Qt::Key_Escape, Key::Escape},
+    {Qt::Key_Question, Key::Question},
+    {Qt::Key_F1, Key::F1},
+    {Qt::Key_F11, Key::F11},
+    {Qt::Key_F, Key::F},
 };
 
 std::optional<Key> keyFor(const QKeyEvent &event)
@@ -179,6 +188,9 @@ void Principal::buildControls()
             button->setFont(windowFont(true));
             // The focused button takes Enter itself; otherwise Enter means Reset.
             button->setAutoDefault(true);
+            // A click presses it and leaves the keyboard's focus where it was, so that Space
+            // still pauses; Tab still reaches it.
+            button->setFocusPolicy(Qt::TabFocus);
             for (const ButtonSlot &slot : buttons) {
                 if (slot.role == row.role) {
                     this->*slot.button = button;
@@ -224,6 +236,22 @@ void Principal::buildControls()
             tabOrder.emplace_back(row.tabIndex, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end());
+
+    // Outside the layout's controls, over them, and last in the tab order.
+    transport_ = new Transport(this);
+    connect(transport_, &Transport::playPauseAsked, this, [this] { run(Command::PlayPause); });
+    connect(transport_, &Transport::seekAsked, this, &Principal::moveTo);
+    tabOrder.emplace_back(0, &transport_->playPause());
+    tabOrder.emplace_back(0, &transport_->seekBar());
+    keyHelp_ = new KeyHelpPanel(this);
+    keyHelp_->placeOver(Picture1->geometry());
+    // The pointer's moves over any control show the transport; the keys act on every one.
+    setMouseTracking(true);
+    for (QWidget *control : findChildren<QWidget *>()) {
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+    }
+
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     if (!tabOrder.empty())
@@ -240,12 +268,16 @@ void Principal::guarded(const char *handler, const std::function<Step(Micros now
 {
     if (ended_)
         return;
+    // A move still to be drawn comes first, so that every event acts where it came.
+    drawPendingMove();
     // Nothing a handler raises may escape into the event loop: report it, then end.
     std::optional<RuntimeError> failure;
     try {
         applier_.apply(event(now()));
         if (then && !ended_)
             then();
+        if (transport_->isVisible())
+            showTransport();
     } catch (const RuntimeError &error) {
         failure = error;
     } catch (const std::exception &error) {
@@ -402,6 +434,14 @@ void Principal::Command4_Click()
 
 void Principal::run(Command command)
 {
+    if (command == Command::Help)
+        return toggleKeyHelp();
+    if (command == Command::FullScreen) {
+        emit fullScreenAsked();
+        return;
+    }
+    if (const std::optional<std::int16_t> to = presentation_.moveTarget(command, heading()))
+        return moveTo(*to);
     if (pressesAButton(command)) {
         (command == Command::Reset ? Command1 : Command4)->click();
         return;
@@ -411,7 +451,36 @@ void Principal::run(Command command)
 
 void Principal::moveTo(int tick)
 {
-    guarded("Form_KeyDown", [this, tick](Micros now) { return presentation_.moveTo(now, tick); });
+    const bool queued = pendingMove_.has_value();
+    pendingMove_ = std::clamp(tick, 0, int(kLastTick));
+    if (!queued)
+        QMetaObject::invokeMethod(this, &Principal::drawPendingMove, Qt::QueuedConnection);
+}
+
+void Principal::drawPendingMove()
+{
+    // Taken first: the move's own handler finds none pending.
+    if (const std::optional<int> tick = std::exchange(pendingMove_, std::nullopt))
+        guarded("Form_KeyDown", [this, tick](Micros now) { return presentation_.moveTo(now, *tick); });
+}
+
+void Principal::revealTransport()
+{
+    if (!transport_->isVisible())
+        showTransport();
+    transport_->reveal();
+}
+
+void Principal::showTransport()
+{
+    transport_->showAt(heading(), presentation_.state() == Presentation::State::Running);
+}
+
+void Principal::toggleKeyHelp()
+{
+    keyHelp_->setVisible(!keyHelp_->isVisible());
+    if (keyHelp_->isVisible())
+        keyHelp_->raise();
 }
 
 void Principal::stop()
@@ -500,11 +569,31 @@ QRect Principal::focusRing(const QWidget *control) const
 
 bool Principal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        revealTransport();
         return QWidget::eventFilter(watched, event);
-    const std::optional<Key> key = keyFor(*static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonDblClick:
+        // A single click on the surface only gives it the focus.
+        if (watched == Picture1) {
+            emit fullScreenAsked();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    case QEvent::KeyPress:
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    // The keyboard's walk through the controls reaches the transport once it is shown.
+    if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
+        revealTransport();
+    const std::optional<Key> key = keyFor(*keyEvent);
     const Focus focus = qobject_cast<QAbstractButton *>(watched) ? Focus::OnButton : Focus::Elsewhere;
-    const std::optional<Command> command = key ? commandFor(*key, focus) : std::nullopt;
+    const std::optional<Command> command = !key                    ? std::nullopt
+                                           : keyHelp_->isVisible() ? commandWithHelpShown(*key, focus)
+                                                                   : commandFor(*key, focus);
     // Keys the core does not take, or that a focused button takes itself, go on to the control.
     if (!command)
         return QWidget::eventFilter(watched, event);

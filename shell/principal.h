@@ -19,12 +19,15 @@
 class QPainter;
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace orvane {
 
 class CreditStrip;
+class KeyHelpPanel;
+class Transport;
 class WindowPictures;
 
 // What the window needs from outside: its services and how it reports and ends. Tests and
@@ -70,8 +73,12 @@ public:
     void Form_Unload();
     // A key or a media control, behind the same boundary.
     void run(Command command);
-    // A move to any tick, as the media controls' seek asks.
+    // A move to any tick, as the media controls' seek asks. Moves asked for faster than they
+    // are drawn collapse to the last: it is drawn once the event loop has handed over all
+    // that came meanwhile.
     void moveTo(int tick);
+    // Where the presentation is going: the move still to be drawn, or the tick shown.
+    int heading() const { return pendingMove_.value_or(presentation_.tick()); }
     // Stopped as a document command stops it, without a document: the media controls' Stop.
     void stop();
 
@@ -83,6 +90,8 @@ public:
     PictureBox &picture() { return *Picture1; }
     QTimer &timer() { return applier_.timer(); }
     QColor backgroundColour() const { return background_; }
+    Transport &transport() { return *transport_; }
+    KeyHelpPanel &keyHelp() { return *keyHelp_; }
     bool ended() const { return ended_; }
     // Every later surface operation is also handed to this one (nullptr detaches).
     void attachRecorder(Surface *recorder) { tee_.attach(recorder); }
@@ -94,6 +103,8 @@ signals:
     void stateChanged();
     // The tick jumped, by a key, a media control or Reset, rather than by the clock.
     void moved();
+    // F11, F or a double-click on the surface: full screen, or back.
+    void fullScreenAsked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -119,6 +130,10 @@ private:
     void open(ControlRole button);
     QRect focusRing(const QWidget *control) const;
     void redrawSurface();
+    void drawPendingMove();
+    void revealTransport();
+    void showTransport();
+    void toggleKeyHelp();
 
     PrincipalServices services_;
     QColor background_;
@@ -139,6 +154,9 @@ private:
     // A caller-driven clock's time: each timer event's tick's own.
     Micros manualNow_ = 0;
     QMetaObject::Connection focusWatch_;
+    Transport *transport_ = nullptr;
+    KeyHelpPanel *keyHelp_ = nullptr;
+    std::optional<int> pendingMove_;
 };
 
 } // namespace orvane

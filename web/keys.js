@@ -5,6 +5,7 @@ const KEYS = {
     MediaPlayPause: 'MediaPlayPause', MediaPlay: 'MediaPlayPause', MediaPause: 'MediaPlayPause',
     ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'PageUp', PageDown: 'PageDown',
     Home: 'Home', End: 'End', m: 'M', M: 'M', Enter: 'Enter', Escape: 'Escape',
+    '?': 'Question', F1: 'F1', F11: 'F11', f: 'F', F: 'F',
 };
 
 // The core's name for the key a keydown event presses, or null: a key of no command, or

@@ -3,10 +3,12 @@
 // itself, and keeps no clock of its own but the one timer the core's answers set.
 import { Canvas } from './canvas.js';
 import { guard, onStop } from './errors.js';
+import { KeyHelp } from './help.js';
 import { keyName } from './keys.js';
 import { linkTo, parseLink } from './link.js';
 import { Sound } from './sound.js';
 import { Timer } from './timer.js';
+import { Transport } from './transport.js';
 import { PageWindow, say } from './window.js';
 
 export class Presentation {
@@ -17,6 +19,11 @@ export class Presentation {
         this.canvas = new Canvas(core, this.window.canvas, this.window.surfaceRect);
         this.sound = new Sound(this.window.soundControl, core.SoundCue);
         this.clock = new Timer(guard(() => this.timerEvent()));
+        this.transport = new Transport(core, {
+            onPlayPause: guard(() => this.apply(core.command(core.Command.PlayPause))),
+            onSeek: guard((tick) => this.moveTo(tick)),
+        });
+        this.help = new KeyHelp(core);
         // The surface's name, when and as the core says.
         this.nameLater = new Timer(guard(() => this.window.name(core.announceDue())));
         onStop(() => this.stop());
@@ -57,8 +64,21 @@ export class Presentation {
         this.state = step.state;
         if (this.paused || stateChanged) this.showMoment();
         if (step.draw !== core.Drawing.None || stateChanged) this.announce();
+        this.transport.show(step.tick, step.state === core.State.Running);
         if (step.due !== null) this.clock.set(step.due);
         if (step.end) this.end();
+    }
+
+    // A move the transport asks for, unless the presentation is there already.
+    moveTo(tick) {
+        if (!this.ended && tick !== this.core.tick()) this.apply(this.core.moveTo(tick));
+    }
+
+    // The whole page over the whole screen, or back; a browser that refuses says so on the
+    // console and the page goes on as it was.
+    toggleFullScreen() {
+        const asked = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+        asked?.catch((error) => console.info(`orvane: full screen refused: ${error.message}`));
     }
 
     // The tick due, then what the sound plays, for the core to keep it where the clock is.
@@ -128,8 +148,9 @@ export class Presentation {
     }
 
     fit() {
-        const { scale, ratio } = this.window.fit();
-        this.canvas.fit(scale, ratio);
+        const place = this.window.fit();
+        this.canvas.fit(place.scale, place.ratio);
+        this.transport.fit(place);
     }
 
     listen() {
@@ -150,14 +171,21 @@ export class Presentation {
         document.addEventListener('keydown', guard((event) => {
             const name = keyName(event);
             if (name === null || this.ended) return;
-            // A focused button takes Enter and Space itself: they press it.
-            const command = core.keyCommand(core.Key[name], event.target instanceof HTMLButtonElement);
+            // A focused button takes Enter and Space itself: they press it. With the help
+            // shown, Escape closes it.
+            const command = core.keyCommand(core.Key[name], event.target instanceof HTMLButtonElement, this.help.shown);
             if (command === null) return;
             event.preventDefault();
-            if (buttons.has(command)) this.press(buttons.get(command));
+            if (command === Command.Help) this.help.toggle();
+            else if (command === Command.FullScreen) this.toggleFullScreen();
+            else if (buttons.has(command)) this.press(buttons.get(command));
             // M as the first gesture brings the sound in, as a click on the control does.
             else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
         }));
+        // A click on the surface only brings the sound in; a double-click, on it or on the
+        // canvas over it, is full screen.
+        for (const target of [this.window.surface, this.window.canvas])
+            target.addEventListener('dblclick', guard(() => this.toggleFullScreen()));
         addEventListener('resize', guard(() => this.fit()));
         // A page shown again after its timers were slowed asks the core what is due by now.
         document.addEventListener('visibilitychange', guard(() => {

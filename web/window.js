@@ -140,15 +140,17 @@ export class PageWindow {
         this.surface.setAttribute('aria-label', text);
     }
     // The window scaled as a whole to fit the viewport, centred on device pixels; answers
-    // its scale and the screen's device pixel ratio.
+    // its scale, the screen's device pixel ratio and where its top left corner stands.
     fit() {
         const scale = Math.min(innerWidth / WINDOW.width, innerHeight / WINDOW.height);
         const ratio = devicePixelRatio || 1;
         const snap = (v) => Math.round(v * ratio) / ratio;
+        const left = snap((innerWidth - WINDOW.width * scale) / 2);
+        const top = snap((innerHeight - WINDOW.height * scale) / 2);
         page.style.setProperty('--scale', String(scale));
-        page.style.setProperty('--left', `${snap((innerWidth - WINDOW.width * scale) / 2)}px`);
-        page.style.setProperty('--top', `${snap((innerHeight - WINDOW.height * scale) / 2)}px`);
-        return { scale, ratio };
+        page.style.setProperty('--left', `${left}px`);
+        page.style.setProperty('--top', `${top}px`);
+        return { scale, ratio, left, top };
     }
     // The window is ready, or could not start.
     ready(how) {

@@ -297,9 +297,66 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
         {Key::M, C::Mute},
         {Key::Enter, C::Reset},
         {Key::Escape, C::Exit},
+        {Key::Question, C::Help},
+        {Key::F1, C::Help},
+        {Key::F11, C::FullScreen},
+        {Key::F, C::FullScreen},
     };
     for (const auto &[key, command] : keys)
         EXPECT_EQ(commandFor(key), command);
+}
+
+// With the help shown, Escape closes it; every other key means what it always does.
+TEST(Keys, EscapeClosesTheHelpWhenItIsShown)
+{
+    EXPECT_EQ(commandWithHelpShown(Key::Escape), C::Help);
+    EXPECT_EQ(commandWithHelpShown(Key::Escape, Focus::OnButton), C::Help);
+    EXPECT_EQ(commandWithHelpShown(Key::Question), C::Help);
+    EXPECT_EQ(commandWithHelpShown(Key::Space), C::PlayPause);
+    EXPECT_EQ(commandWithHelpShown(Key::Space, Focus::OnButton), std::nullopt);
+    EXPECT_EQ(commandFor(Key::Escape), C::Exit);
+}
+
+// The help and full screen are the front end's: the presentation goes on as it was.
+TEST(Commands, HelpAndFullScreenLeaveThePresentationAsItWas)
+{
+    for (const P state : {P::Running, P::Paused, P::Stopped}) {
+        for (const Command command : {C::Help, C::FullScreen}) {
+            Front front = at({100, state});
+            const Step step = front.run(command);
+            EXPECT_EQ(front.presentation.state(), state);
+            EXPECT_EQ(front.presentation.tick(), 100);
+            EXPECT_FALSE(step.clear);
+            EXPECT_EQ(step.sound, SoundCue::None);
+            EXPECT_EQ(step.draw, Drawing::None);
+        }
+    }
+}
+
+// A move still to be drawn is where the next moving command goes on from.
+TEST(Commands, AMoveTargetGoesOnFromTheTickGiven)
+{
+    const struct {
+        Command command;
+        int from;
+        std::optional<std::int16_t> to;
+    } cases[] = {
+        {C::StepBack, 651, 650},
+        {C::StepForward, 651, 652},
+        {C::StepForward, 652, std::nullopt},
+        {C::SectionBack, 330, 328},
+        {C::SectionForward, 330, 418},
+        {C::SectionForward, 600, 652},
+        {C::First, 10, 0},
+        {C::Last, 10, 652},
+        {C::Mute, 10, std::nullopt},
+        {C::PlayPause, 10, std::nullopt},
+    };
+    Front front = at({100});
+    for (const auto &c : cases)
+        EXPECT_EQ(front.presentation.moveTarget(c.command, c.from), c.to) << int(c.command) << " from " << c.from;
+    Front stopped = at({100, P::Stopped});
+    EXPECT_EQ(stopped.presentation.moveTarget(C::StepBack, 100), std::nullopt);
 }
 
 // A focused button takes Enter and Space itself: they press it. Escape still exits.

@@ -33,7 +33,7 @@ printf '[Paths]\nPlugins=%s\n' "$WORK/plugins" >"$WORK/bare/qt.conf"
 # stream must hold ("|" between several). Wayland is tried with its plugin installed (the
 # tests install it) and without it (bare/), with XDG_RUNTIME_DIR and without it.
 cases=$(cat <<TABLE
-orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help
+orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help|Keys:|Page Up|F11, F
 orvane|-h||0|out|Usage: orvane [options]
 orvane|--version||0|out|orvane $version
 orvane|-v||0|out|orvane $version
@@ -113,10 +113,10 @@ while IFS='|' read -r program arguments environment status stream words; do
 done <<<"$cases"
 
 # The version is the line alone; the usage gives every option one line, with nothing wrapped,
-# and fits 80 columns.
+# and fits 80 columns; the window's keys follow the options.
 for program in orvane orvane-frame; do
     [ "$("$ORVANE_BUILD/$program" --version)" = "$program $version" ] || failures+=("$program --version is not just '$program $version'")
-    wrapped=$("$ORVANE_BUILD/$program" --help | sed -n '/^Options:/,$p' | tail -n +2 | grep -v '^  -' || true)
+    wrapped=$("$ORVANE_BUILD/$program" --help | sed -n '/^Options:/,/^$/p' | tail -n +2 | grep -v '^  -\|^$' || true)
     [ -z "$wrapped" ] || failures+=("$program --help has option lines that are not one line each: $wrapped")
     wide=$("$ORVANE_BUILD/$program" --help | awk 'length > 80' || true)
     [ -z "$wide" ] || failures+=("$program --help has lines wider than 80 columns: $wide")

@@ -3,7 +3,7 @@
 # held off while it plays (a stand-in screen saver on that bus), and a second launch that
 # hands over to the first rather than playing a second copy of the sound.
 source "$(dirname "$0")/lib.sh"
-require gdbus playerctl pactl
+require gdbus dbus-send playerctl pactl
 
 SERVICE=org.mpris.MediaPlayer2.orvane
 TICK_US=189000
@@ -107,6 +107,21 @@ expect "Seek by the greatest offset" "$(tick)" 652
 mpris Player SetPosition /org/example/orvane/cycle 0 >/dev/null
 mpris Player SetPosition /org/example/orvane/cycle 123300000 >/dev/null
 expect "SetPosition inside the last tick" "$(tick)" 652
+
+# A flood of moves, sent without waiting, collapses to the last: the window stays answering
+# and ends where the last one asked, drawn, and no later than a few of its moves would take.
+start_ns=$(date +%s%N)
+for n in $(seq 1 99); do
+    dbus-send --session --type=method_call --dest="$SERVICE" /org/mpris/MediaPlayer2 \
+        org.mpris.MediaPlayer2.Player.SetPosition objpath:/org/example/orvane/cycle int64:$(((n * 6) * TICK_US))
+done
+mpris Player SetPosition /org/example/orvane/cycle $((640 * TICK_US)) >/dev/null
+expect "the last of 100 SetPosition calls" "$(tick)" 640
+answered_ms=$((($(date +%s%N) - start_ns) / 1000000))
+note "100 SetPosition calls sent and answered in $answered_ms ms"
+[ "$answered_ms" -lt 10000 ] || failures+=("100 SetPosition calls took $answered_ms ms")
+wait_until 5 grep -q "Seeked (int64 $((640 * TICK_US)),)" "$WORK/signals.log" ||
+    failures+=("no Seeked signal for the last of the flood: $(tail -n 3 "$WORK/signals.log")")
 
 # Play, PlayPause, Stop, and Play again from the Stopped state: tick 0, as Reset.
 inhibits=$(saver_lines Inhibit)

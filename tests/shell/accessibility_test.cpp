@@ -1,6 +1,8 @@
 // What assistive technology and keyboard users are given: names, roles and descriptions of
 // the controls, the surface's name following the clock, and a visible focus.
 
+#include "shell/key_help_panel.h"
+#include "shell/transport.h"
 #include "support/recorders.h"
 
 #include <QAccessible>
@@ -94,17 +96,28 @@ TEST_F(Accessibility, TheWindowIsAFrameWithItsControlsInReadingOrder)
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->role(), QAccessible::Window);
-    // The notice, the buttons top to bottom, the surface, the right-hand column top to
-    // bottom, the Spanish credit line above the English one.
-    const char *order[] = {"Label5", "Command1", "Command2", "Command3", "Command4", "Picture1", "Image1",
-                           "Label8", "Label9",   "Image2",   "Label6",   "Label7",   "Label2",   "Label3"};
-    ASSERT_EQ(frame->childCount(), static_cast<int>(std::size(order)));
-    for (int i = 0; i < frame->childCount(); ++i) {
-        QAccessibleInterface *child = frame->child(i);
-        ASSERT_NE(child, nullptr) << i;
-        EXPECT_EQ(child->object()->objectName(), QString::fromLatin1(order[i])) << i;
-        EXPECT_EQ(frame->indexOfChild(child), i) << order[i];
-        EXPECT_EQ(child->parent()->object(), window.get()) << order[i];
+    // The notice, the buttons top to bottom, the surface and the keys' help over it once
+    // shown, the right-hand column top to bottom, the transport below once shown, the Spanish
+    // credit line above the English one.
+    const std::vector<const char *> layout = {"Label5",   "Command1", "Command2", "Command3", "Command4",
+                                              "Picture1", "Image1",   "Label8",   "Label9",   "Image2",
+                                              "Label6",   "Label7",   "Label2",   "Label3"};
+    std::vector<const char *> shown = layout;
+    shown.insert(shown.begin() + 6, "KeyHelp");
+    shown.insert(shown.end() - 2, "Transport");
+    for (const auto &order : {layout, shown}) {
+        if (order == shown) {
+            window->transport().show();
+            window->keyHelp().show();
+        }
+        ASSERT_EQ(frame->childCount(), static_cast<int>(order.size()));
+        for (int i = 0; i < frame->childCount(); ++i) {
+            QAccessibleInterface *child = frame->child(i);
+            ASSERT_NE(child, nullptr) << i;
+            EXPECT_EQ(child->object()->objectName(), QString::fromLatin1(order[i])) << i;
+            EXPECT_EQ(frame->indexOfChild(child), i) << order[i];
+            EXPECT_EQ(child->parent()->object(), window.get()) << order[i];
+        }
     }
 }
 

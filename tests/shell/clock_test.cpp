@@ -1,6 +1,8 @@
 #include "support/recorders.h"
 #include "support/surface_calls.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace orvane::testing {
@@ -48,6 +50,7 @@ TEST_F(ClockSteps, AMoveDrawsItsCycleThenStartsTheRecordingFromItsTickWithTheClo
     log.window = window.get();
     log.steps().clear();
     window->moveTo(40);
+    QCoreApplication::processEvents();
 
     const qsizetype played =
         log.steps().indexOf(QStringLiteral("play orvane.wav from 7560 ms [Contador 40, Timer1 on]"));

@@ -135,6 +135,12 @@ TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
     ASSERT_EQ(window.size(), QSize(1000, 767));
     // The background's red at tick 652 is round(652 / 3) = 217.
     EXPECT_EQ(window.pixel(40, 400), qRgb(217, 0, 0));
+    // The transport never shows in a still: the band it would take is all background.
+    int other = 0;
+    for (int y = 700; y < 728; ++y)
+        for (int x = 0; x < window.width(); ++x)
+            other += window.pixel(x, y) != qRgb(217, 0, 0);
+    EXPECT_EQ(other, 0);
 }
 
 TEST(FrameTool, AtTheLastTickEveryGridMarkShowsInTheColourThatWinsItsPosition)

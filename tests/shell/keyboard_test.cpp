@@ -39,6 +39,8 @@ protected:
         QApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &up);
+        // A move is drawn once the event loop gets to it.
+        QApplication::processEvents();
     }
 
     QString focused() const
@@ -118,9 +120,10 @@ TEST_F(Keyboard, AfterLoadTheSurfaceHoldsTheFocus)
 TEST_F(Keyboard, TabWalksTheControlsInTabIndexOrderAndBacktabWalksBack)
 {
     // Tab indices: Picture1 0, Command1 3, Command2 4, Command4 5, Command3 13; the labels
-    // between them take no focus.
-    const QStringList forward = {QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command4"),
-                                 QStringLiteral("Command3"), QStringLiteral("Picture1")};
+    // between them take no focus. The transport, shown as the keyboard walks into it, is last.
+    const QStringList forward = {QStringLiteral("Command1"), QStringLiteral("Command2"),  QStringLiteral("Command4"),
+                                 QStringLiteral("Command3"), QStringLiteral("PlayPause"), QStringLiteral("SeekBar"),
+                                 QStringLiteral("Picture1")};
     focus("Picture1");
     QStringList visited;
     for (qsizetype i = 0; i < forward.size(); ++i) {
@@ -129,8 +132,9 @@ TEST_F(Keyboard, TabWalksTheControlsInTabIndexOrderAndBacktabWalksBack)
     }
     EXPECT_EQ(visited, forward);
 
-    const QStringList backward = {QStringLiteral("Command3"), QStringLiteral("Command4"), QStringLiteral("Command2"),
-                                  QStringLiteral("Command1"), QStringLiteral("Picture1")};
+    const QStringList backward = {QStringLiteral("SeekBar"),  QStringLiteral("PlayPause"), QStringLiteral("Command3"),
+                                  QStringLiteral("Command4"), QStringLiteral("Command2"),  QStringLiteral("Command1"),
+                                  QStringLiteral("Picture1")};
     visited.clear();
     for (qsizetype i = 0; i < backward.size(); ++i) {
         press(Qt::Key_Backtab, Qt::ShiftModifier);

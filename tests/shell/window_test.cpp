@@ -180,7 +180,9 @@ TEST(CaptionHeight, ShowsOnlyTheLinesItHolds)
 
 TEST_F(WindowLayout, TabMovesThroughTheSurfaceAndButtonsInTabIndexOrder)
 {
-    const char *order[] = {"Picture1", "Command1", "Command2", "Command4", "Command3", "Picture1"};
+    // The transport, outside the layout's controls, comes last.
+    const char *order[] = {"Picture1", "Command1",  "Command2", "Command4",
+                           "Command3", "PlayPause", "SeekBar",  "Picture1"};
     QWidget *widget = window->findChild<QWidget *>(QStringLiteral("Picture1"));
     for (std::size_t i = 1; i < std::size(order); ++i) {
         widget = widget->nextInFocusChain();

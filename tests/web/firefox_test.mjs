@@ -1,5 +1,5 @@
 // The page in Firefox: the surface against the frame tool's stills at ratios 1 and 2, and
-// the keys, from the same tables as in Chromium.
+// the keys, from the same tables as in Chromium, and the seek bar and the keys' help.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { compareCanvas, launchFirefox, MOVES, openInFirefox, ownLines, SECTION_WALKS, serve, site, stills,
@@ -83,4 +83,34 @@ describe('in Firefox, the keys', () => {
             }
         });
     }
+});
+
+describe('in Firefox, the timeline', () => {
+    it('goes to the fraction of the cycle clicked on the seek bar', async () => {
+        const { page, context } = await openInFirefox(browser, `${server.url}#tick=100`);
+        try {
+            await page.mouse.move(500, 300);
+            const box = await page.evaluate(() => document.getElementById('seekBar').getBoundingClientRect().toJSON());
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+            assert.deepEqual(await at(page), { tick: 326, paused: true, hash: '#tick=326' });
+        } finally {
+            await context.close();
+        }
+    });
+
+    it('? shows the keys in a dialog and Escape closes it, the page going on', async () => {
+        const { page, context } = await openInFirefox(browser, `${server.url}#tick=100`);
+        try {
+            await page.keyboard.press('?');
+            const shown = await page.evaluate(() => [document.getElementById('keys').open,
+                document.querySelectorAll('#keys tr').length, window.orvane.core.keyHelp.length]);
+            assert.ok(shown[2] > 0);
+            assert.deepEqual(shown.slice(0, 2), [true, shown[2]], 'a row for every line of the help');
+            await page.keyboard.press('Escape');
+            assert.deepEqual(await page.evaluate(() => [document.getElementById('keys').open,
+                document.getElementById('message').hidden]), [false, true]);
+        } finally {
+            await context.close();
+        }
+    });
 });

@@ -3,9 +3,11 @@
 // so the page copies none of the core's values. Each event carries the page's monotonic
 // time in microseconds; a fault of the core reaches the page as an Error with its message.
 #include "core/announcement.h"
+#include "core/key_help.h"
 #include "core/keys.h"
 #include "core/layout.h"
 #include "core/presentation.h"
+#include "core/timeline.h"
 #include "web_raster.h"
 
 #include <emscripten/bind.h>
@@ -151,10 +153,61 @@ int tick()
 }
 
 // The Command a key stands for where the focus is, or null: a focused button takes it
-// itself, or it is no key of the presentation's.
-val keyCommand(Key key, bool onButton)
+// itself, or it is no key of the presentation's. With the keys' help shown, Escape closes it.
+val keyCommand(Key key, bool onButton, bool helpShown)
 {
-    return orNull(commandFor(key, onButton ? Focus::OnButton : Focus::Elsewhere));
+    const Focus focus = onButton ? Focus::OnButton : Focus::Elsewhere;
+    return orNull(helpShown ? commandWithHelpShown(key, focus) : commandFor(key, focus));
+}
+
+// The keys' help, one line a command: `keys` and what it `does`; and the note beneath it.
+val keyHelpLines()
+{
+    val lines = val::array();
+    for (const KeyHelpLine &line : keyHelp()) {
+        val entry = val::object();
+        entry.set("keys", line.keys);
+        entry.set("does", line.does);
+        lines.call<void>("push", entry);
+    }
+    return lines;
+}
+std::string keyHelpFootnote()
+{
+    return keyHelpNote();
+}
+
+// The timeline: the section starts with their names, and the seek bar's name.
+val timeline()
+{
+    val sections = val::array();
+    for (const Section &section : kSections) {
+        val entry = val::object();
+        entry.set("start", section.start);
+        entry.set("name", std::string(section.name));
+        sections.call<void>("push", entry);
+    }
+    val answer = val::object();
+    answer.set("sections", sections);
+    answer.set("seekBarName", std::string(kSeekBarName));
+    return answer;
+}
+// What the transport shows of `tick`, and tells a screen reader of it.
+std::string transportOf(int tick)
+{
+    return transportText(tick);
+}
+std::string seekBarValueOf(int tick)
+{
+    return seekBarValueText(tick);
+}
+int tickAtFractionOf(double fraction)
+{
+    return tickAtFraction(fraction);
+}
+std::string playPauseNameOf(bool playing)
+{
+    return playPauseName(playing);
 }
 
 // The surface's name after a step shown at `now`: `name` when it changes now, else
@@ -204,6 +257,14 @@ TwipsRect pauseMark()
 TwipsRect soundControl()
 {
     return kSoundControlTwips;
+}
+TwipsRect transportBand()
+{
+    return kTransportTwips;
+}
+TwipsRect seekTrack()
+{
+    return kSeekTrackTwips;
 }
 // The explanation a button of `role` opens, or null.
 val documentOf(ControlRole role)
@@ -295,7 +356,9 @@ EMSCRIPTEN_BINDINGS(orvane_core)
         .value("Last", Command::Last)
         .value("Mute", Command::Mute)
         .value("Reset", Command::Reset)
-        .value("Exit", Command::Exit);
+        .value("Exit", Command::Exit)
+        .value("Help", Command::Help)
+        .value("FullScreen", Command::FullScreen);
     enum_<Key>("Key")
         .value("Space", Key::Space)
         .value("K", Key::K)
@@ -308,7 +371,11 @@ EMSCRIPTEN_BINDINGS(orvane_core)
         .value("End", Key::End)
         .value("M", Key::M)
         .value("Enter", Key::Enter)
-        .value("Escape", Key::Escape);
+        .value("Escape", Key::Escape)
+        .value("Question", Key::Question)
+        .value("F1", Key::F1)
+        .value("F11", Key::F11)
+        .value("F", Key::F);
     enum_<ControlKind>("ControlKind")
         .value("Button", ControlKind::Button)
         .value("Timer", ControlKind::Timer)
@@ -375,6 +442,15 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("written", &written);
     function("pauseMark", &pauseMark);
     function("soundControl", &soundControl);
+    function("transportBand", &transportBand);
+    function("seekTrack", &seekTrack);
+    function("keyHelp", &keyHelpLines);
+    function("keyHelpNote", &keyHelpFootnote);
+    function("timeline", &timeline);
+    function("transportText", &transportOf);
+    function("seekBarValueText", &seekBarValueOf);
+    function("tickAtFraction", &tickAtFractionOf);
+    function("playPauseName", &playPauseNameOf);
     function("documentFor", &documentOf);
     function("accessibleTexts", &accessibleTexts);
     function("controls", &controls);

@@ -9,6 +9,7 @@ describe('the keys', () => {
         ['MediaPlayPause', 'MediaPlayPause'], ['MediaPlay', 'MediaPlayPause'], ['MediaPause', 'MediaPlayPause'],
         ['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['PageUp', 'PageUp'], ['PageDown', 'PageDown'],
         ['Home', 'Home'], ['End', 'End'], ['Enter', 'Enter'], ['Escape', 'Escape'],
+        ['?', 'Question'], ['F1', 'F1'], ['F11', 'F11'], ['f', 'F'], ['F', 'F'],
         // No key of the core's, the names an object has of its own among them.
         ['ArrowUp', null], ['a', null], ['Space', null], ['', null], ['toString', null], ['constructor', null],
         ['__proto__', null],

@@ -1,0 +1,144 @@
+// The transport below the window: play/pause, a seek bar over the cycle (a slider whose box
+// is the track, under the surface's interior, with the section starts marked) and the tick,
+// its section and its time, all in the core's words. Where the viewport leaves no room
+// below the window it lies over the band above the credits, as on the desktop, shown while
+// the pointer moves and 3 s after; on a touch screen it stays shown.
+
+import { WINDOW } from './window.js';
+
+// Milliseconds the pointer must be still before the transport over the window goes.
+export const HIDE_AFTER_MS = 3000;
+
+// Where a transport of `band` (window pixels) goes for a window at `scale` from `top`: below
+// the window, its tick's text under its track, when the viewport leaves it the room; else
+// over the window's band, in one row. Its rows are never less than the band's height.
+export function transportPlace({ band, scale, top, windowHeight, viewportHeight }) {
+    const row = band.height * Math.max(scale, 1);
+    const below = top + windowHeight * scale;
+    return viewportHeight - below >= 2 * row ? { top: below, row, over: false }
+        : { top: top + band.top * scale, row: band.height * scale, over: true };
+}
+
+export class Transport {
+    // `onPlayPause()` when its button is pressed, `onSeek(tick)` when the track is.
+    constructor(core, { onPlayPause, onSeek }) {
+        this.core = core;
+        this.onSeek = onSeek;
+        this.element = document.createElement('div');
+        this.element.id = 'transport';
+        this.element.setAttribute('role', 'group');
+        this.element.setAttribute('aria-label', 'Transport');
+        this.playPause = document.createElement('button');
+        this.playPause.type = 'button';
+        this.playPause.id = 'playPause';
+        this.playPause.addEventListener('click', onPlayPause);
+        this.bar = document.createElement('div');
+        this.bar.id = 'seekBar';
+        this.bar.tabIndex = 0;
+        this.bar.setAttribute('role', 'slider');
+        this.bar.setAttribute('aria-label', core.timeline.seekBarName);
+        this.bar.setAttribute('aria-valuemin', '0');
+        this.bar.setAttribute('aria-valuemax', String(core.lastTick));
+        this.played = document.createElement('div');
+        this.played.className = 'played';
+        this.bar.append(this.played);
+        for (const { start } of core.timeline.sections) {
+            const mark = document.createElement('div');
+            mark.className = 'mark';
+            mark.style.left = `${(start / core.lastTick) * 100}%`;
+            this.bar.append(mark);
+        }
+        this.handle = document.createElement('div');
+        this.handle.className = 'handle';
+        this.bar.append(this.handle);
+        this.position = document.createElement('span');
+        this.position.id = 'position';
+        this.element.append(this.playPause, this.bar, this.position);
+        document.body.append(this.element);
+        this.listen();
+        this.touch = matchMedia('(pointer: coarse)').matches;
+        this.hideLater = 0;
+    }
+
+    // What it shows of the presentation at `tick`, and what a press of play/pause does.
+    show(tick, playing) {
+        const name = this.core.playPauseName(playing);
+        if (this.playPause.getAttribute('aria-label') !== name) {
+            this.playPause.setAttribute('aria-label', name);
+            this.playPause.dataset.playing = String(playing);
+        }
+        this.bar.setAttribute('aria-valuenow', String(tick));
+        this.bar.setAttribute('aria-valuetext', this.core.seekBarValueText(tick));
+        const at = `${(tick / this.core.lastTick) * 100}%`;
+        this.played.style.width = at;
+        this.handle.style.left = at;
+        this.position.textContent = this.core.transportText(tick);
+    }
+
+    // Placed for the window at `scale`, its left and top in CSS pixels; the track under the
+    // surface's interior, so that a tick stands under its grid mark.
+    fit({ scale, left, top }) {
+        const { core } = this;
+        const band = core.transportBand;
+        const track = core.seekTrack;
+        const place = transportPlace({ band, scale, top, windowHeight: WINDOW.height, viewportHeight: innerHeight });
+        this.over = place.over;
+        const style = this.element.style;
+        style.left = `${left}px`;
+        style.top = `${place.top}px`;
+        style.width = `${band.width * scale}px`;
+        style.height = `${place.over ? place.row : 2 * place.row}px`;
+        style.setProperty('--row', `${place.row}px`);
+        style.setProperty('--unit', String(place.row / band.height));
+        const trackLeft = track.left * scale;
+        this.bar.style.left = `${trackLeft}px`;
+        this.bar.style.width = `${track.width * scale}px`;
+        this.playPause.style.left = `${Math.max(0, trackLeft - place.row - 2)}px`;
+        this.position.style.left = `${this.over ? (track.left + track.width + 6) * scale : trackLeft}px`;
+        this.element.classList.toggle('over', this.over);
+        this.setShown(!this.over || this.touch || this.element.contains(document.activeElement));
+    }
+
+    // Over the window: shown now, and gone once the pointer has been still long enough,
+    // unless the focus is in it.
+    reveal() {
+        if (!this.over) return;
+        this.setShown(true);
+        clearTimeout(this.hideLater);
+        this.hideLater = setTimeout(() => this.hideUnlessHeld(), HIDE_AFTER_MS);
+    }
+    hideUnlessHeld() {
+        if (this.touch || this.element.contains(document.activeElement)) this.reveal();
+        else this.setShown(false);
+    }
+    setShown(shown) {
+        this.element.hidden = !shown;
+    }
+
+    // The tick at the pointer's place along the track.
+    tickAt(clientX) {
+        const box = this.bar.getBoundingClientRect();
+        return this.core.tickAtFraction((clientX - box.left) / box.width);
+    }
+
+    listen() {
+        addEventListener('pointermove', () => this.reveal());
+        // The keyboard's walk through the controls reaches it once it is shown.
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'Tab') this.reveal();
+        }, true);
+        document.addEventListener('focusin', (event) => {
+            if (this.element.contains(event.target)) this.reveal();
+        });
+        this.bar.addEventListener('pointerdown', (event) => {
+            if (event.button !== 0) return;
+            if (event.pointerType === 'touch') this.touch = true;
+            this.bar.setPointerCapture(event.pointerId);
+            event.preventDefault();
+            this.onSeek(this.tickAt(event.clientX));
+        });
+        this.bar.addEventListener('pointermove', (event) => {
+            if (this.bar.hasPointerCapture(event.pointerId)) this.onSeek(this.tickAt(event.clientX));
+        });
+    }
+}
