@@ -2,8 +2,8 @@
 
 #include "core/layout.h"
 #include "core/timeline.h"
-#include "shell/window_layout.h"
 #include "shell/seek_bar.h"
+#include "shell/window_layout.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "shell/full_screen_frame.h"
 #include "shell/full_screen_switch.h"
 #include "shell/key_help_panel.h"
-#include "shell/window_layout.h"
 #include "shell/seek_bar.h"
 #include "shell/transport.h"
+#include "shell/window_layout.h"
 #include "support/recorders.h"
 
 #include <QAccessible>
