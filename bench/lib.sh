@@ -45,6 +45,14 @@ if [ -n "$against" ]; then
     LABELS+=("$against")
 fi
 
+# Whether program $2 of build $1 (orvane, orvane-frame) takes option $3, by its --help, read
+# once a program: a build from before an option measures without it, and says so.
+declare -A HELP=()
+takes() {
+    [ -n "${HELP[$1/$2]+set}" ] || HELP[$1/$2]=$("$1/$2" --help 2>&1 </dev/null || true)
+    grep -qE -- "(^|[ ,])$3([ =,]|\$)" <<<"${HELP[$1/$2]}"
+}
+
 # CPU time of the processes given so far, in clock ticks (all their threads).
 cpu_ticks() {
     local pid total=0
@@ -57,7 +65,7 @@ cpu_ticks() {
 # How often the threads of the processes given have been switched to so far.
 switches() {
     local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/status; done | awk '/ctxt_switches/{n += $2} END{print n}'
+    for pid in "$@"; do cat /proc/"$pid"/task/*/status; done | awk '/ctxt_switches/{n += $2} END{print n + 0}'
 }
 
 # The same for one thread of process $1: its main thread, or the one named $2.
@@ -84,6 +92,6 @@ median() {
 row() {
     printf '%-48s' "$1"
     shift
-    printf '%-18s' "$@"
+    printf '%-20s' "$@"
     echo
 }
