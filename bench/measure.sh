@@ -180,10 +180,12 @@ part_share() { if [ -n "$1" ]; then share "$2" "$3"; else echo -; fi; }
 
 # Why PipeWire's starts differ: no drift, but where in its graph's cycle each start falls.
 pipewire_note() {
-    echo "(on PipeWire a sound begun anew is heard from the graph's next cycle, which the program's"
-    echo " stream alone leaves at 2048 frames at 48 kHz, 42.7 ms: each start is off by where in a"
-    echo " cycle it falls. 40 ticks are 7560 ms, 177.19 cycles, so each Reset falls 8.0 ms further"
-    echo " into one and its start reads 8 ms further on, back by a cycle every fifth: not a drift)"
+    echo "(on PipeWire a sound begun anew is heard from its first sample once the graph's next cycle"
+    echo " begins, a cycle the program's stream alone leaves at 2048 frames at 48 kHz, 42.7 ms: each"
+    echo " start is late by where in a cycle its Reset falls. 40 ticks are 7560 ms, 177.19 cycles, so"
+    echo " each Reset falls 8.0 ms further into one and its start reads 8 ms on, a cycle back every"
+    echo " fifth: not a drift. The server's timing puts each start about a cycle ahead of where the"
+    echo " monitor hears it: the restarts above are as heard)"
 }
 
 for server in "${servers[@]}"; do
