@@ -166,15 +166,25 @@ heard_restarts() {
     done
 }
 
-# The figures of column $1 of the cycle's table so far, as "program X-server sound-server
-# bus GUI-thread sound-thread server-wakes": CPU clock ticks, then switches to.
+# The parts of column $1 of the cycle's table: its process, its X server, its sound server
+# (a PipeWire server is three processes) and its session bus, each maybe none.
+parts=(pid x sound bus)
+
+# Notes the threads' CPU times of column $1's parts in $WORK/cpu.$1.PART.$2 and prints how
+# often so far its main thread, its sound thread and its sound server's threads were
+# switched to.
 snapshot() {
-    # shellcheck disable=SC2086 # a PipeWire server is three processes, and a floor has no sound server or no X server
-    echo "$(cpu_ticks ${col_pid[$1]}) $(cpu_ticks ${col_x[$1]}) $(cpu_ticks ${col_sound[$1]}) $(cpu_ticks ${col_bus[$1]})" \
-        "$(thread_switches "${col_pid[$1]}") $(thread_switches "${col_pid[$1]}" orvane-sound) $(switches ${col_sound[$1]})"
+    local part list
+    for part in "${parts[@]}"; do
+        list=col_$part[$1]
+        # shellcheck disable=SC2086 # one word a process
+        thread_times ${!list} >"$WORK/cpu.$1.$part.$2"
+    done
+    # shellcheck disable=SC2086
+    echo "$(thread_switches "${col_pid[$1]}") $(thread_switches "${col_pid[$1]}" orvane-sound) $(switches ${col_sound[$1]})"
 }
 
-# Clock ticks $2 over $3 nanoseconds as share does, of a column's part whose processes $1
+# CPU time $2 over $3 nanoseconds as share does, of a column's part whose processes $1
 # lists; - where the column has no such part.
 part_share() { if [ -n "$1" ]; then share "$2" "$3"; else echo -; fi; }
 
@@ -266,26 +276,31 @@ for server in "${servers[@]}"; do
     columns=("${LABELS[@]}" "least window" "XCB floor" "paplay")
     floors=$((${#columns[@]} - 3))
     declare -A before=()
-    for c in "${!columns[@]}"; do before[$c]=$(snapshot "$c"); done
+    for c in "${!columns[@]}"; do before[$c]=$(snapshot "$c" before); done
     began=$(date +%s%N)
     sleep "$rss_at"
     rss=()
     for pid in "${col_pid[@]}"; do rss+=("$(awk '/VmRSS/{printf "%.1f MiB", $2 / 1024}' "/proc/$pid/status")"); done
     sleep "$(awk -v c="$cycle_seconds" -v r="$rss_at" 'BEGIN{print c - r}')"
     elapsed=$(($(date +%s%N) - began))
-    program=() xserver=() sound=() bus=() total=() gui=() sound_thread=() server_wakes=() ticks=()
+    program=() xserver=() sound=() bus=() total=() gui=() sound_thread=() server_wakes=() cpu=() lost=0
     for c in "${!columns[@]}"; do
         for pid in ${col_pid[$c]} ${col_x[$c]} ${col_sound[$c]}; do
             ! ended "$pid" || fail "${columns[$c]}: process $pid ended during the cycle"
         done
-        read -r p x s b g t w <<<"${before[$c]}"
-        read -r p2 x2 s2 b2 g2 t2 w2 <<<"$(snapshot "$c")"
-        program+=("$(share $((p2 - p)) "$elapsed")")
-        xserver+=("$(part_share "${col_x[$c]}" $((x2 - x)) "$elapsed")")
-        sound+=("$(part_share "${col_sound[$c]}" $((s2 - s)) "$elapsed")")
-        bus+=("$(part_share "${col_bus[$c]}" $((b2 - b)) "$elapsed")")
-        ticks+=($((p2 - p + x2 - x + s2 - s + b2 - b)))
-        total+=("$(share "${ticks[-1]}" "$elapsed")")
+        read -r g t w <<<"${before[$c]}"
+        read -r g2 t2 w2 <<<"$(snapshot "$c" after)"
+        declare -A took=()
+        for part in "${parts[@]}"; do
+            read -r "took[$part]" ended_threads <<<"$(cpu_since "$WORK/cpu.$c.$part.before" "$WORK/cpu.$c.$part.after")"
+            lost=$((lost + ended_threads))
+        done
+        program+=("$(share "${took[pid]}" "$elapsed")")
+        xserver+=("$(part_share "${col_x[$c]}" "${took[x]}" "$elapsed")")
+        sound+=("$(part_share "${col_sound[$c]}" "${took[sound]}" "$elapsed")")
+        bus+=("$(part_share "${col_bus[$c]}" "${took[bus]}" "$elapsed")")
+        cpu+=($((took[pid] + took[x] + took[sound] + took[bus])))
+        total+=("$(share "${cpu[-1]}" "$elapsed")")
         gui+=("$(rate $((g2 - g)) "$elapsed")")
         if [ "$c" -ge "$floors" ]; then
             sound_thread+=(-)
@@ -327,7 +342,8 @@ for server in "${servers[@]}"; do
     row "the wrap's first sample from the monitor (*)" "${wrap[@]}"
     row "  after each of three Resets (*)" "${resets[@]}"
     echo "the floor of the whole desktop, the XCB floor and paplay with their servers:" \
-        "$(share $((ticks[floors + 1] + ticks[floors + 2])) "$elapsed")"
+        "$(share $((cpu[floors + 1] + cpu[floors + 2])) "$elapsed")"
+    [ "$lost" -eq 0 ] || echo "($lost threads ended during the cycle: what they took in it is not counted)"
 
     sync=$ORVANE_BUILD/bench/orvane_sound_sync
     if [ -x "$sync" ]; then

@@ -139,8 +139,8 @@ try {
         if (pids[name]) say(`${name} CPU over a cycle, of one core`,
             `${(((ticks(name) - before[name]) / HZ / seconds) * 100).toFixed(2)} %`);
     }
-    say('ticks the page showed in that cycle', await playing.evaluate(() => window.orvane.tick()));
-    say('ticks the cheapest page drew in that cycle', await cheapest.evaluate(() => tick));
+    say('the tick the page was at when the cycle was up', await playing.evaluate(() => window.orvane.tick()));
+    say('the tick the cheapest page was at then', await cheapest.evaluate(() => tick));
 } finally {
     await Promise.all([browser, ...beside].map((each) => each.close()));
     server.close();
