@@ -169,6 +169,7 @@ heard_restarts() {
 # The parts of column $1 of the cycle's table: its process, its X server, its sound server
 # (a PipeWire server is three processes) and its session bus, each maybe none.
 parts=(pid x sound bus)
+declare -A part_names=([pid]=program [x]="X server" [sound]="sound server" [bus]="session bus")
 
 # Notes the threads' CPU times of column $1's parts in $WORK/cpu.$1.PART.$2 and prints how
 # often so far its main thread, its sound thread and its sound server's threads were
@@ -283,7 +284,7 @@ for server in "${servers[@]}"; do
     for pid in "${col_pid[@]}"; do rss+=("$(awk '/VmRSS/{printf "%.1f MiB", $2 / 1024}' "/proc/$pid/status")"); done
     sleep "$(awk -v c="$cycle_seconds" -v r="$rss_at" 'BEGIN{print c - r}')"
     elapsed=$(($(date +%s%N) - began))
-    program=() xserver=() sound=() bus=() total=() gui=() sound_thread=() server_wakes=() cpu=() lost=0
+    program=() xserver=() sound=() bus=() total=() gui=() sound_thread=() server_wakes=() cpu=() lost=()
     for c in "${!columns[@]}"; do
         for pid in ${col_pid[$c]} ${col_x[$c]} ${col_sound[$c]}; do
             ! ended "$pid" || fail "${columns[$c]}: process $pid ended during the cycle"
@@ -293,7 +294,7 @@ for server in "${servers[@]}"; do
         declare -A took=()
         for part in "${parts[@]}"; do
             read -r "took[$part]" ended_threads <<<"$(cpu_since "$WORK/cpu.$c.$part.before" "$WORK/cpu.$c.$part.after")"
-            lost=$((lost + ended_threads))
+            [ "$ended_threads" -eq 0 ] || lost+=("${columns[$c]}'s ${part_names[$part]} $ended_threads")
         done
         program+=("$(share "${took[pid]}" "$elapsed")")
         xserver+=("$(part_share "${col_x[$c]}" "${took[x]}" "$elapsed")")
@@ -343,7 +344,11 @@ for server in "${servers[@]}"; do
     row "  after each of three Resets (*)" "${resets[@]}"
     echo "the floor of the whole desktop, the XCB floor and paplay with their servers:" \
         "$(share $((cpu[floors + 1] + cpu[floors + 2])) "$elapsed")"
-    [ "$lost" -eq 0 ] || echo "($lost threads ended during the cycle: what they took in it is not counted)"
+    # Qt's pool ends the threads it started with once they have idled 30 s.
+    [ ${#lost[@]} -eq 0 ] || echo "(threads that ended during the cycle, what they took in it not counted: $(
+        IFS=,
+        echo "${lost[*]}" | sed 's/,/, /g'
+    ))"
 
     sync=$ORVANE_BUILD/bench/orvane_sound_sync
     if [ -x "$sync" ]; then
