@@ -17,7 +17,6 @@ ORVANE_BUILD=$(cd "${1:-build}" && pwd)
 export ORVANE_BUILD
 source "$bench_here/../tests/e2e/lib.sh"
 require git cmake
-CLOCK_TICKS=$(getconf CLK_TCK)
 
 # Builds COMMIT once, benchmarks included; prints the build folder.
 build_commit() {
@@ -45,19 +44,38 @@ if [ -n "$against" ]; then
     LABELS+=("$against")
 fi
 
-# CPU time of the processes given so far, in clock ticks (all their threads).
-cpu_ticks() {
-    local pid total=0
+# Whether program $2 of build $1 (orvane, orvane-frame) takes option $3, by its --help, read
+# once a program: a build from before an option measures without it, and says so.
+declare -A HELP=()
+takes() {
+    [ -n "${HELP[$1/$2]+set}" ] || HELP[$1/$2]=$("$1/$2" --help 2>&1 </dev/null || true)
+    grep -qE -- "(^|[ ,])$3([ =,]|\$)" <<<"${HELP[$1/$2]}"
+}
+
+# The CPU time of every thread of the processes given so far, one "TID NANOSECONDS" a line,
+# by the scheduler's own count: /proc/PID/stat counts whole clock ticks, a hundredth of a
+# second, over a cycle a fifth of what the XCB floor's own share comes to.
+thread_times() {
+    local pid task
     for pid in "$@"; do
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+        for task in /proc/"$pid"/task/*; do
+            echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+        done
     done
-    echo "$total"
+}
+
+# The CPU time in nanoseconds the threads in file $2 (as thread_times gives them) took since
+# file $1 was taken, then how many threads ended between them: what those took since then
+# counts for nothing.
+cpu_since() {
+    awk 'NR == FNR {was[$1] = $2; next} {n += $2 - ($1 in was ? was[$1] : 0); delete was[$1]}
+        END {printf "%d %d\n", n, length(was)}' "$1" "$2"
 }
 
 # How often the threads of the processes given have been switched to so far.
 switches() {
     local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/status; done | awk '/ctxt_switches/{n += $2} END{print n}'
+    for pid in "$@"; do cat /proc/"$pid"/task/*/status; done | awk '/ctxt_switches/{n += $2} END{print n + 0}'
 }
 
 # The same for one thread of process $1: its main thread, or the one named $2.
@@ -70,8 +88,8 @@ thread_switches() {
     awk '/ctxt_switches/{n += $2} END{print n}' "$status"
 }
 
-# Clock ticks over $2 nanoseconds as a percentage of one core; a count over them per second.
-share() { awk -v t="$1" -v hz="$CLOCK_TICKS" -v ns="$2" 'BEGIN{printf "%.2f %%", t / hz / (ns / 1e9) * 100}'; }
+# $1 nanoseconds of CPU time over $2 as a percentage of one core; a count over them per second.
+share() { awk -v t="$1" -v ns="$2" 'BEGIN{printf "%.3f %%", t / ns * 100}'; }
 rate() { awk -v n="$1" -v ns="$2" 'BEGIN{printf "%.1f/s", n / (ns / 1e9)}'; }
 
 # The median of the numbers given, those that are not numbers left out; "none" if none is.
@@ -84,6 +102,6 @@ median() {
 row() {
     printf '%-48s' "$1"
     shift
-    printf '%-18s' "$@"
+    printf '%-20s' "$@"
     echo
 }

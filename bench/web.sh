@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web page's figures beside the desktop program's, in one run: what the page loads, its
 # navigation to tick 0, the WebAssembly's work per tick, and the CPU of headless Chromium
-# over a whole cycle against the desktop program's (under Xvfb, sound into a null sink) over
-# the same cycle, the two running at the same time.
+# over a whole cycle against, over the same cycle and at the same time, an empty page's and
+# the cheapest page's (web_figures.mjs says which) and the desktop program's (under Xvfb,
+# sound into a null sink), all on one session bus, as on a desktop.
 #
 #   bench/web.sh [BUILD]     the desktop build (default: build); the site is build-web/site
 set -euo pipefail
@@ -15,6 +16,7 @@ require node
 
 start_pulse
 start_xvfb
+start_session_bus
 "$ORVANE_BUILD/orvane" >"$WORK/program.log" 2>&1 &
 program=$!
 track "$program"

@@ -2,7 +2,11 @@
 // (bytes), navigation to tick 0 shown on localhost (median of several loads), the
 // WebAssembly's work per tick over a cycle, and the browser's CPU over a whole cycle (all
 // of Chromium's processes, from /proc), and over the same cycle the desktop program's whose
-// process ORVANE_DESKTOP_PID names. Run by bench/web.sh, beside the desktop program.
+// process ORVANE_DESKTOP_PID names. Beside the page over that cycle, each in a browser of its
+// own launched with the same flags: an empty page, what the browser costs showing nothing,
+// and the cheapest page, which only does what ours shows on every tick (a background colour
+// that changes every third tick and a one-pixel column drawn on a canvas). Run by
+// bench/web.sh, beside the desktop program.
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch, probe, serve, site } from '../tests/web/support.mjs';
 
@@ -16,27 +20,63 @@ const median = (values) => {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// CPU clock ticks of the processes below `pid` (with `pid` itself unless `below`).
-function treeTicks(pid, below = false) {
-    const children = new Map();
+// Every process's parent and CPU clock ticks, from /proc.
+function processes() {
+    const all = new Map();
     for (const entry of readdirSync('/proc')) {
         if (!/^\d+$/.test(entry)) continue;
         try {
             const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
-            children.set(Number(entry), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+            all.set(Number(entry), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
         } catch { /* gone */ }
     }
-    let total = below ? -(children.get(pid)?.ticks ?? 0) : 0;
+    return all;
+}
+
+// CPU clock ticks of `pid` and the processes below it.
+function treeTicks(pid) {
+    const all = processes();
+    let total = 0;
     const walk = (at) => {
-        total += children.get(at)?.ticks ?? 0;
-        for (const [child, info] of children) if (info.parent === at) walk(child);
+        total += all.get(at)?.ticks ?? 0;
+        for (const [child, info] of all) if (info.parent === at) walk(child);
     };
     walk(pid);
     return total;
 }
 
-const server = await serve({ '/': site });
-const browser = await launch();
+// The pages beside ours, served from memory. The cheapest keeps its ticks on one time base,
+// as ours does, at the window's size with the picture's canvas where ours has it.
+const EMPTY = '<!doctype html><title>empty</title>';
+const CHEAPEST = `<!doctype html><title>cheapest</title>
+<body style="margin:0;width:1000px;height:767px;background:rgb(64,0,64)">
+<canvas width="663" height="663" style="position:absolute;left:90px;top:34px;background:#000"></canvas>
+<script>
+const canvas = document.querySelector('canvas').getContext('2d');
+canvas.fillStyle = '#808080';
+const began = performance.now();
+let tick = 0;
+function next() {
+    tick = (tick + 1) % 653;
+    if (tick % 3 === 0) document.body.style.background = \`rgb(\${tick / 3 & 255},0,0)\`;
+    canvas.fillRect(Math.round(tick * 662 / 652), 0, 1, 663);
+    setTimeout(next, began + (tick + 1) * 189 - performance.now());
+}
+setTimeout(next, 189);
+</script>`;
+
+// The browser launched last: the child of this process that was not there before.
+const children = () => [...processes()].filter(([, info]) => info.parent === process.pid).map(([pid]) => pid);
+async function launched() {
+    const before = new Set(children());
+    const browser = await launch();
+    const pid = children().find((child) => !before.has(child));
+    return { browser, pid };
+}
+
+const server = await serve({ '/': site }, { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
+const { browser, pid: browserPid } = await launched();
+const beside = [];
 const say = (name, value) => console.log(`${name}: ${value}`);
 try {
     // Bytes and navigation, each load in a fresh context (nothing cached).
@@ -74,16 +114,25 @@ try {
     say('WebAssembly work per tick, the slowest cycle', `${((Math.max(...cycles) / 653) * 1000).toFixed(1)} us`);
     await context.close();
 
-    // A whole cycle playing, from tick 0.
+    // A whole cycle playing, from tick 0, and the pages beside it.
     const cycle = await browser.newContext({ viewport: { width: 1000, height: 767 } });
     const playing = await cycle.newPage();
     await playing.goto(server.url);
     await playing.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
     await probe(playing);
+    const pids = { browser: browserPid };
+    let cheapest;
+    for (const name of ['empty', 'cheapest']) {
+        const other = await launched();
+        beside.push(other.browser);
+        const page = await (await other.browser.newContext({ viewport: { width: 1000, height: 767 } })).newPage();
+        await page.goto(`${server.url}${name}.html`);
+        cheapest = page;
+        pids[`${name} page's browser`] = other.pid;
+    }
     // The desktop program, when bench/web.sh runs one, over the same cycle.
-    // Chromium's processes are this one's children.
-    const pids = { browser: process.pid, desktop: Number(process.env.ORVANE_DESKTOP_PID) || 0 };
-    const ticks = (name) => treeTicks(pids[name], name === 'browser');
+    pids.desktop = Number(process.env.ORVANE_DESKTOP_PID) || 0;
+    const ticks = (name) => treeTicks(pids[name]);
     const before = Object.fromEntries(Object.keys(pids).map((name) => [name, ticks(name)]));
     const began = performance.now();
     await new Promise((done) => setTimeout(done, CYCLE_MS));
@@ -92,8 +141,9 @@ try {
         if (pids[name]) say(`${name} CPU over a cycle, of one core`,
             `${(((ticks(name) - before[name]) / HZ / seconds) * 100).toFixed(2)} %`);
     }
-    say('ticks the page showed in that cycle', await playing.evaluate(() => window.orvane.tick()));
+    say('the tick the page was at when the cycle was up', await playing.evaluate(() => window.orvane.tick()));
+    say('the tick the cheapest page was at then', await cheapest.evaluate(() => tick));
 } finally {
-    await browser.close();
+    await Promise.all([browser, ...beside].map((each) => each.close()));
     server.close();
 }
