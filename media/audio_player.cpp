@@ -35,14 +35,15 @@ public:
     Worker &operator=(const Worker &) = delete;
 
     // Requests are taken in the order they were made, each stamped with when it was made.
-    std::uint64_t post(Request::Kind kind, const std::string &path = {}, double from = 0, bool held = false)
+    std::uint64_t post(Request::Kind kind, const std::string &path = {}, double from = 0, bool held = false,
+                       double rate = 1)
     {
         std::uint64_t id = 0;
         {
             std::lock_guard lock(mutex_);
             if (kind == Request::Kind::Play)
                 id = ++lastRequest_;
-            pending_.push_back({kind, path, from, held, id, Playback::Clock::now()});
+            pending_.push_back({kind, path, from, held, id, Playback::Clock::now(), rate});
             requestPending_ = true;
         }
         output_.wake();
@@ -131,6 +132,11 @@ void AudioPlayer::resume(double atSeconds)
 void AudioPlayer::setMuted(bool muted)
 {
     worker_->post(muted ? Worker::Request::Kind::Mute : Worker::Request::Kind::Unmute);
+}
+
+void AudioPlayer::setRate(double rate)
+{
+    worker_->post(Worker::Request::Kind::Rate, {}, 0, false, rate);
 }
 
 PlaybackPosition AudioPlayer::position() const

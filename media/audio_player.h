@@ -38,6 +38,9 @@ public:
     void resume(double atSeconds);
     // Muted, the sound runs on in silence; unmuted, it is heard again where it has got to.
     void setMuted(bool muted);
+    // From now on the sound plays `rate` times as fast, its pitch kept; where it is due runs at
+    // that rate too, and what the server held is replaced from there.
+    void setRate(double rate);
     PlaybackPosition position() const;
 
 private:

@@ -11,6 +11,8 @@ namespace {
 // than kAheadSeconds is sought back.
 constexpr double kLateSeconds = 0.5;
 constexpr double kAheadSeconds = 0.01;
+// The fewest frames handed to the stretcher at a time, when it names no number itself.
+constexpr std::size_t kStretchBlock = 512;
 
 int decimationOf(PcmFormat recording)
 {
@@ -25,11 +27,6 @@ PcmFormat streamFormatOf(PcmFormat recording)
 double secondsSince(Playback::Clock::time_point from, Playback::Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-Playback::Clock::duration durationOf(double seconds)
-{
-    return std::chrono::duration_cast<Playback::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -72,14 +69,21 @@ void Playback::take(const std::vector<Request> &requests)
             // goes on: what it holds is replaced from where the caller resumes, so that holds
             // add up to nothing.
             placeAgain |= heldAt_.has_value() && decoder_ != nullptr;
-            if (heldAt_)
-                anchor_ = request.at - durationOf(request.from);
+            if (heldAt_) {
+                anchor_ = request.at;
+                anchorSeconds_ = request.from;
+            }
             heldAt_.reset();
             break;
         case Request::Kind::Mute:
         case Request::Kind::Unmute:
             placeAgain |= muted_ != (request.kind == Request::Kind::Mute);
             muted_ = request.kind == Request::Kind::Mute;
+            break;
+        case Request::Kind::Rate:
+            // What the server holds was stretched at the rate before: it is replaced at once.
+            placeAgain |= request.rate != rate_ && decoder_ != nullptr;
+            setRate(request);
             break;
         }
     }
@@ -105,10 +109,20 @@ void Playback::placeAgain()
         output_.restart();
 }
 
+void Playback::setRate(const Request &request)
+{
+    anchorSeconds_ = dueSecondsAt(request.at);
+    anchor_ = request.at;
+    rate_ = request.rate;
+    if (rate_ == 1)
+        stretch_.reset();
+}
+
 void Playback::startSound(const Request &request)
 {
     sound_ = request.id;
-    anchor_ = request.at - durationOf(request.from);
+    anchor_ = request.at;
+    anchorSeconds_ = request.from;
     heldAt_.reset();
     if (request.held)
         heldAt_ = request.from;
@@ -179,12 +193,26 @@ void Playback::moveDecoderTo(std::uint64_t target)
 
 double Playback::dueSeconds() const
 {
-    return heldAt_ ? *heldAt_ : secondsSince(anchor_, now_());
+    return dueSecondsAt(now_());
 }
 
+double Playback::dueSecondsAt(Clock::time_point time) const
+{
+    return heldAt_ ? *heldAt_ : anchorSeconds_ + secondsSince(anchor_, time) * rate_;
+}
+
+// Stretched, the sound begins exactly where it is due, as what the stretcher held is lost.
 void Playback::beginning()
 {
-    skipToDue();
+    if (decoder_ && rate_ != 1) {
+        moveDecoderTo(framesAt(dueSeconds()));
+        if (!stretch_ || !(stretch_->format() == *format()))
+            stretch_ = std::make_unique<TimeStretch>(*format(), rate_);
+        stretch_->setRate(rate_);
+        stretch_->reset();
+    } else {
+        skipToDue();
+    }
     const auto stream = output_.format();
     begunAt_ = stream ? static_cast<double>(decodedFrames_) / stream->sampleRate : 0;
 }
@@ -226,6 +254,8 @@ std::size_t Playback::decode(std::size_t frames)
 
 std::span<const std::int16_t> Playback::next(std::size_t frames)
 {
+    if (stretch_)
+        return stretched(frames);
     if (!decoder_)
         return {};
     const auto channels = static_cast<std::size_t>(decoder_->output().channels);
@@ -237,6 +267,32 @@ std::span<const std::int16_t> Playback::next(std::size_t frames)
     if (muted_)
         std::fill(samples.begin(), samples.end(), std::int16_t{0});
     return samples;
+}
+
+// The stretcher fed from the decoder until it gives `frames`, or the sound ends and it has
+// given all it holds.
+std::span<const std::int16_t> Playback::stretched(std::size_t frames)
+{
+    std::vector<std::int16_t> &out = stretchedOut_;
+    out.clear();
+    const auto channels = static_cast<std::size_t>(stretch_->format().channels);
+    while (out.size() < frames * channels) {
+        const auto samples = stretch_->pull(frames - out.size() / channels);
+        out.insert(out.end(), samples.begin(), samples.end());
+        if (!samples.empty())
+            continue;
+        if (!decoder_)
+            break;
+        const std::size_t want = std::max<std::size_t>(stretch_->wanted(), kStretchBlock);
+        const std::size_t got = decode(want);
+        decodedFrames_ += got;
+        stretch_->push({buffer_.data(), got * channels}, got < want);
+        if (got < want)
+            finishSound();
+    }
+    if (muted_)
+        std::fill(out.begin(), out.end(), std::int16_t{0});
+    return out;
 }
 
 void Playback::finishSound()
@@ -257,7 +313,8 @@ std::optional<PlaybackPosition> Playback::position() const
     const auto heard = output_.heard();
     if (!heard)
         return {};
-    return PlaybackPosition{sound_, heard->seconds + begunAt_, begunAt_, now_(), heard->playing};
+    // The stream's seconds are the sound's at its rate, which it has kept since it began.
+    return PlaybackPosition{sound_, begunAt_ + heard->seconds * rate_, begunAt_, now_(), heard->playing};
 }
 
 } // namespace orvane::media

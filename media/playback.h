@@ -2,6 +2,7 @@
 
 #include "media/audio_decoder.h"
 #include "media/sound_output.h"
+#include "media/time_stretch.h"
 
 #include <sys/stat.h>
 
@@ -29,8 +30,8 @@ struct PlaybackPosition {
 // What plays, and from where: the file asked for, decoded from the place asked for, sought
 // within the same unchanged file and opened anew when it changed; held, muted (silence in
 // place of the sound, which runs on), and caught up with where it is due whenever the
-// output begins it anew (after a stall, a lost server, a late start). The output it plays
-// on only asks it for samples.
+// output begins it anew (after a stall, a lost server, a late start); at a rate other than
+// 1, stretched with its pitch kept. The output it plays on only asks it for samples.
 class Playback final : public SoundOutput::Source {
 public:
     using Clock = std::chrono::steady_clock;
@@ -38,13 +39,14 @@ public:
     using Report = std::function<void(const std::string &path, const std::string &reason)>;
 
     struct Request {
-        enum class Kind { Play, Pause, Resume, Mute, Unmute };
+        enum class Kind { Play, Pause, Resume, Mute, Unmute, Rate };
         Kind kind;
         std::string path;
         double from = 0; // seconds into the file: where to play from, or where it holds or goes on
         bool held = false;
         std::uint64_t id = 0;
         Clock::time_point at; // when it was made
+        double rate = 1;      // Rate: the speed from then on, the pitch kept
     };
 
     // `interrupted` stops a decoder's work as soon as it is true; `now` is the clock the
@@ -78,6 +80,9 @@ private:
     void finishSound();
     bool held() const { return heldAt_.has_value(); }
     double dueSeconds() const;
+    double dueSecondsAt(Clock::time_point time) const;
+    void setRate(const Request &request);
+    std::span<const std::int16_t> stretched(std::size_t frames);
 
     SoundOutput &output_;
     const Report report_;
@@ -88,14 +93,20 @@ private:
     std::string path_;
     std::uint64_t sound_ = 0;
     struct stat opened_ {};
-    // When the sound's start was due, and where it is held while it is.
+    // Where in the sound it was due when, at the rate it plays at since; where it is held
+    // while it is.
     Clock::time_point anchor_;
+    double anchorSeconds_ = 0;
+    double rate_ = 1;
     std::optional<double> heldAt_;
     bool muted_ = false;
     std::uint64_t decodedFrames_ = 0;
     // Where in the sound the output began it last.
     double begunAt_ = 0;
     std::vector<std::int16_t> buffer_;
+    // Set while the rate is not 1.
+    std::unique_ptr<TimeStretch> stretch_;
+    std::vector<std::int16_t> stretchedOut_;
 };
 
 } // namespace orvane::media

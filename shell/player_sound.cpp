@@ -38,10 +38,16 @@ void PlayerSound::resume(Micros at)
     held_ = false;
 }
 
-void PlayerSound::setRate(double)
+void PlayerSound::setRate(double rate)
 {
-    // The stream keeps its rate: a stretch that keeps the pitch is still to come, and a nudged
-    // sample rate would bend it. A sound heard far off its place is still moved.
+    // The core's nudges of a few percent, which bring back a recording heard a little off its
+    // place, are left alone: each new rate replaces what the server holds, which is heard, and
+    // a sound heard far off its place is moved anyway.
+    constexpr double kNudges = 0.05;
+    if (std::abs(rate / rate_ - 1) < kNudges)
+        return;
+    rate_ = rate;
+    player_.setRate(rate);
 }
 
 std::optional<HeardSound> PlayerSound::heard() const

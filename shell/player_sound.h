@@ -25,6 +25,8 @@ private:
     std::uint64_t playing_ = 0;
     std::chrono::steady_clock::time_point since_;
     bool held_ = false;
+    // The rate the player was last given.
+    double rate_ = 1;
 };
 
 } // namespace orvane

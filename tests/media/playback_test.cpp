@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -257,6 +259,87 @@ TEST_F(PlaybackTest, BegunAnewTheSoundCatchesUpWithWhereItIsDue)
         output_.heardSound.reset();
     }
     EXPECT_FALSE(playback_.position()) << "not yet heard";
+}
+
+constexpr std::uint32_t kToneRate = 48000;
+constexpr double kTone = 440;
+
+// `seconds` of a 440 Hz tone at half scale.
+std::string toneWave(double seconds)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kToneRate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(16384 * std::sin(2 * M_PI * kTone * double(i) / kToneRate));
+    return monoWave(kToneRate, samples);
+}
+
+// The pitch of `samples`, from the upward zero crossings of their middle half.
+double pitchOf(const std::vector<std::int16_t> &samples)
+{
+    const std::size_t from = samples.size() / 4;
+    const std::size_t to = samples.size() * 3 / 4;
+    std::optional<std::size_t> first;
+    std::size_t last = 0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (first)
+                ++crossings;
+            else
+                first = i;
+            last = i;
+        }
+    }
+    return first && last > *first ? crossings * double(kToneRate) / double(last - *first) : 0;
+}
+
+// Slower or faster, the sound lasts as much longer or shorter and keeps its pitch; where the
+// output hears it counts the recording's seconds at that rate.
+TEST_F(PlaybackTest, AtAnotherRateTheSoundIsStretchedWithItsPitchKept)
+{
+    writeFile(file_, toneWave(1.0));
+    for (const double rate : {0.5, 1.5, 2.0}) {
+        playback_.take({{Kind::Rate, {}, 0, false, 0, now_, rate}});
+        ask(Kind::Play);
+        std::vector<std::int16_t> heard;
+        for (auto samples = output_.take(4800); !samples.empty(); samples = output_.take(4800))
+            heard.insert(heard.end(), samples.begin(), samples.end());
+        // The stretcher's window fades out after the tone's end: the tone lasts while it is loud.
+        const auto loud = std::find_if(heard.rbegin(), heard.rend(), [](std::int16_t v) { return std::abs(v) > 8192; });
+        EXPECT_NEAR(double(heard.rend() - loud) / kToneRate, 1.0 / rate, 0.02) << rate;
+        EXPECT_NEAR(pitchOf(heard), kTone, 2) << rate;
+
+        output_.heardSound = HeardSound{0.5, true};
+        const auto position = playback_.position();
+        ASSERT_TRUE(position) << rate;
+        EXPECT_DOUBLE_EQ(position->seconds, 0.5 * rate) << rate;
+        output_.heardSound.reset();
+    }
+    EXPECT_TRUE(reports_.empty());
+}
+
+// A new rate replaces what the server holds from where the sound is due, which runs at the
+// rate before until then and at the new one after; back at 1 the recording's own samples play.
+TEST_F(PlaybackTest, ANewRateGoesOnFromWhereTheSoundIsDue)
+{
+    writeFile(file_, rampWave(1, 16, 80000, 8000)); // the stretcher's lowest rate
+    ask(Kind::Play);
+    output_.take(16000);
+    now_ += 1s;
+    const int restarts = output_.restarts;
+    playback_.take({{Kind::Rate, {}, 0, false, 0, now_, 0.5}});
+    EXPECT_EQ(output_.restarts, restarts + 1);
+    output_.heardSound = HeardSound{0, true};
+    EXPECT_DOUBLE_EQ(playback_.position()->from, 1.0);
+
+    now_ += 2s;
+    playback_.take({{Kind::Rate, {}, 0, false, 0, now_, 1}});
+    EXPECT_EQ(output_.restarts, restarts + 2);
+    EXPECT_EQ(first(), rampAt(16000)) << "two seconds at half speed: one second of the recording";
+    EXPECT_DOUBLE_EQ(playback_.position()->from, 2.0);
+
+    playback_.take({{Kind::Rate, {}, 0, false, 0, now_, 1}});
+    EXPECT_EQ(output_.restarts, restarts + 2) << "the same rate again";
 }
 
 } // namespace
