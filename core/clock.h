@@ -17,6 +17,22 @@ inline constexpr Micros kMicrosPerSecond = 1'000'000;
 // The slowest and the fastest the clock runs.
 inline constexpr double kSlowestRate = 0.25;
 inline constexpr double kFastestRate = 2;
+// The rates the keys step through, slowest first.
+inline constexpr double kRateSteps[] = {0.25, 0.5, 0.75, 1, 1.25, 1.5, 2};
+
+// The next step from `rate` towards faster or slower: a rate between two steps goes to the
+// nearer one that way; past the last, `rate` itself.
+constexpr double steppedRate(double rate, bool faster)
+{
+    double found = rate;
+    for (const double step : kRateSteps) {
+        if (faster && step > rate)
+            return step;
+        if (!faster && step < rate)
+            found = step;
+    }
+    return found;
+}
 
 // Where the presentation is in time. Its place runs from the start of tick 0 in microseconds
 // of the recording, at its rate, on a time base fixed when it starts, so that the ticks fall

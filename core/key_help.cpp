@@ -27,6 +27,12 @@ const char *keyName(Key key)
         return "End";
     case Key::M:
         return "M";
+    case Key::LeftBracket:
+        return "[";
+    case Key::RightBracket:
+        return "]";
+    case Key::L:
+        return "L";
     case Key::Enter:
         return "Enter";
     case Key::Escape:
@@ -66,6 +72,12 @@ const char *commandText(Command command)
         return "tick 652";
     case Command::Mute:
         return "sound off or on; the recording keeps its place";
+    case Command::Slower:
+        return "slower, down to a quarter of the speed, the pitch kept";
+    case Command::Faster:
+        return "faster, up to twice the speed, by the steps 0.25, 0.5, 0.75, 1, 1.25, 1.5 and 2";
+    case Command::LoopSection:
+        return "loops this section, or ends the loop";
     case Command::Reset:
         return "Reset: the cycle again from tick 0";
     case Command::Exit:

@@ -18,6 +18,9 @@ enum class Command {
     Mute,           // sound off or on; the recording keeps its place
     Reset,          // the window's default button
     Exit,           // its cancel button
+    Slower,         // the next slower of the rates the keys step through, the pitch kept
+    Faster,         // the next faster one
+    LoopSection,    // the current section round and round, or the whole cycle again
     Help,           // the keys' help shown, or hidden again: the front end's own
     FullScreen,     // the window over the whole screen, or back: the front end's own
 };
@@ -35,6 +38,9 @@ enum class Key {
     Home,
     End,
     M,
+    LeftBracket,
+    RightBracket,
+    L,
     Enter,
     Escape,
     Question,
@@ -60,6 +66,9 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {Key::Home, Command::First, false},
     {Key::End, Command::Last, false},
     {Key::M, Command::Mute, false},
+    {Key::LeftBracket, Command::Slower, false},
+    {Key::RightBracket, Command::Faster, false},
+    {Key::L, Command::LoopSection, false},
     {Key::Enter, Command::Reset, true},
     {Key::Escape, Command::Exit, false},
     {Key::Question, Command::Help, false},

@@ -238,6 +238,16 @@ Step Presentation::command(Micros now, Command command)
         if (const std::optional<std::int16_t> to = moveTarget(command, tick()))
             return moveTo(now, *to);
         return timed({});
+    case Command::Slower:
+    case Command::Faster:
+        if (state_ == State::Unloaded || state_ == State::Ended)
+            return timed({});
+        return setRate(now, steppedRate(rate(), command == Command::Faster));
+    case Command::LoopSection:
+        if (state_ == State::Unloaded || state_ == State::Ended)
+            return timed({});
+        return setLoop(now,
+                       loop_ ? std::nullopt : std::optional(TickSpan{sectionOf(tick()).start, sectionEnd(tick())}));
     case Command::Help:
     case Command::FullScreen:
         // What the front end shows around the presentation, which goes on as it was.

@@ -14,6 +14,12 @@ const Section &sectionOf(int tick)
     return after == std::begin(kSections) ? kSections[0] : *std::prev(after);
 }
 
+std::int16_t sectionEnd(int tick)
+{
+    const Section *next = &sectionOf(tick) + 1;
+    return next == std::end(kSections) ? kLastTick : static_cast<std::int16_t>(next->start - 1);
+}
+
 double fractionOf(int tick)
 {
     return double(std::clamp<int>(tick, 0, kLastTick)) / kLastTick;

@@ -29,6 +29,8 @@ inline constexpr Section kSections[] = {
 // The section `tick` lies in: the last one starting at or before it (ticks outside the cycle
 // count as its nearest end).
 const Section &sectionOf(int tick);
+// The last tick of that section: the one before the next section starts, or the cycle's last.
+std::int16_t sectionEnd(int tick);
 
 // Where `tick` lies along a track of the whole cycle: 0 at its left end, 1 at its right.
 double fractionOf(int tick);

@@ -69,6 +69,9 @@ constexpr KeyCode kKeyCodes[] = {
     {Qt::Key_Question, Key::Question},
     {Qt::Key_F1, Key::F1},
     {Qt::Key_F11, Key::F11},
+    {Qt::Key_BracketLeft, Key::LeftBracket},
+    {Qt::Key_BracketRight, Key::RightBracket},
+    {Qt::Key_L, Key::L},
     {Qt::Key_F, Key::F},
 };
 

@@ -5,6 +5,7 @@ const KEYS = {
     MediaPlayPause: 'MediaPlayPause', MediaPlay: 'MediaPlayPause', MediaPause: 'MediaPlayPause',
     ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'PageUp', PageDown: 'PageDown',
     Home: 'Home', End: 'End', m: 'M', M: 'M', Enter: 'Enter', Escape: 'Escape',
+    '[': 'LeftBracket', ']': 'RightBracket', l: 'L', L: 'L',
     '?': 'Question', F1: 'F1', F11: 'F11', f: 'F', F: 'F',
 };
 

@@ -295,6 +295,9 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
         {Key::Home, C::First},
         {Key::End, C::Last},
         {Key::M, C::Mute},
+        {Key::LeftBracket, C::Slower},
+        {Key::RightBracket, C::Faster},
+        {Key::L, C::LoopSection},
         {Key::Enter, C::Reset},
         {Key::Escape, C::Exit},
         {Key::Question, C::Help},
@@ -304,6 +307,50 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
     };
     for (const auto &[key, command] : keys)
         EXPECT_EQ(commandFor(key), command);
+}
+
+// [ and ] step through the rates, a rate between two steps to the nearer one that way, and
+// stay at either end; the recording plays at the clock's rate.
+TEST(Commands, BracketsStepThroughTheRates)
+{
+    const struct {
+        double from;
+        Command command;
+        double to;
+    } cases[] = {
+        {1, C::Slower, 0.75},  {0.75, C::Slower, 0.5}, {0.5, C::Slower, 0.25}, {0.25, C::Slower, 0.25},
+        {1, C::Faster, 1.25},  {1.25, C::Faster, 1.5}, {1.5, C::Faster, 2},    {2, C::Faster, 2},
+        {0.6, C::Slower, 0.5}, {0.6, C::Faster, 0.75},
+    };
+    for (const auto &c : cases) {
+        Front front = at({100});
+        front.apply(front.presentation.setRate(front.now, c.from));
+        const Step step = front.run(c.command);
+        EXPECT_DOUBLE_EQ(front.presentation.rate(), c.to) << c.from;
+        EXPECT_EQ(step.soundRate, std::optional(c.to)) << c.from;
+        EXPECT_EQ(front.presentation.tick(), 100) << c.from;
+    }
+}
+
+// L loops the section the tick lies in, its last tick the one before the next section's
+// start; L again ends the loop, and the tick stays where it is.
+TEST(Commands, LLoopsTheCurrentSectionAndEndsTheLoop)
+{
+    const struct {
+        std::int16_t tick;
+        TickSpan section;
+    } cases[] = {{0, {0, 31}}, {31, {0, 31}}, {256, {256, 327}}, {300, {256, 327}}, {600, {526, 652}}};
+    for (const auto &c : cases) {
+        for (const P state : {P::Running, P::Paused}) {
+            Front front = at({c.tick, state});
+            front.run(C::LoopSection);
+            EXPECT_EQ(front.presentation.loop(), std::optional(c.section)) << c.tick;
+            EXPECT_EQ(front.presentation.tick(), c.tick);
+            front.run(C::LoopSection);
+            EXPECT_EQ(front.presentation.loop(), std::nullopt) << c.tick;
+            EXPECT_EQ(front.presentation.state(), state);
+        }
+    }
 }
 
 // With the help shown, Escape closes it; every other key means what it always does.

@@ -10,6 +10,7 @@ describe('the keys', () => {
         ['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['PageUp', 'PageUp'], ['PageDown', 'PageDown'],
         ['Home', 'Home'], ['End', 'End'], ['Enter', 'Enter'], ['Escape', 'Escape'],
         ['?', 'Question'], ['F1', 'F1'], ['F11', 'F11'], ['f', 'F'], ['F', 'F'],
+        ['[', 'LeftBracket'], [']', 'RightBracket'], ['l', 'L'], ['L', 'L'],
         // No key of the core's, the names an object has of its own among them.
         ['ArrowUp', null], ['a', null], ['Space', null], ['', null], ['toString', null], ['constructor', null],
         ['__proto__', null],
