@@ -77,6 +77,12 @@ std::int16_t inCycle(int tick)
     return static_cast<std::int16_t>(std::clamp<int>(tick, 0, kLastTick));
 }
 
+// A loop's ends kept inside the cycle and in order.
+TickSpan ordered(TickSpan range)
+{
+    return {inCycle(std::min(range.first, range.last)), inCycle(std::max(range.first, range.last))};
+}
+
 } // namespace
 
 int captionLeft(const ControlRow &caption, const WindowLook &look)
@@ -119,6 +125,13 @@ Step Presentation::timed(Step step)
 Step Presentation::load(Micros now, StartAt start)
 {
     checkTick(start.tick);
+    clock_.setRate(now, start.rate);
+    loop_ = start.loop;
+    if (loop_) {
+        loop_ = ordered(*loop_);
+        if (start.tick < loop_->first || start.tick > loop_->last)
+            start.tick = loop_->first;
+    }
     modulo_.load();
     state_ = start.paused ? State::Paused : State::Running;
     cycleStart_ = CycleStart::Load;
@@ -369,11 +382,9 @@ Step Presentation::heard(Micros now, Micros place, Micros when)
 
 Step Presentation::setLoop(Micros now, std::optional<TickSpan> range)
 {
-    if (range) {
-        const std::int16_t first = inCycle(std::min(range->first, range->last));
-        range = TickSpan{first, inCycle(std::max(range->first, range->last))};
-    }
     loop_ = range;
+    if (loop_)
+        loop_ = ordered(*loop_);
     const TickSpan round = this->round();
     if ((state_ == State::Running || state_ == State::Paused) && (tick() < round.first || tick() > round.last))
         return moveTo(now, round.first);

@@ -48,17 +48,20 @@ enum class Drawing {
     CatchUp, // every tick after the one shown up to the current one: the clock was held up
 };
 
-// Where the presentation starts at load: a tick, playing or paused there.
-struct StartAt {
-    std::int16_t tick = 0;
-    bool paused = false;
-};
-
 // Ticks the clock goes round, both included.
 struct TickSpan {
     std::int16_t first = 0;
     std::int16_t last = kLastTick;
     bool operator==(const TickSpan &) const = default;
+};
+
+// Where the presentation starts at load: a tick, playing or paused there, at a rate, round
+// a loop (a tick outside it starts at its first).
+struct StartAt {
+    std::int16_t tick = 0;
+    bool paused = false;
+    double rate = 1;
+    std::optional<TickSpan> loop = std::nullopt;
 };
 
 // The answer to one event: what the front end does, in this order. When no tick is due the

@@ -71,6 +71,38 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              options.tickGiven = true;
              return QString();
          }},
+        {{QStringLiteral("speed")},
+         QStringLiteral("Play at X times the speed, %1 to %2, the pitch kept.")
+             .arg(orvane::kSlowestRate)
+             .arg(orvane::kFastestRate),
+         QStringLiteral("X"),
+         [&options](const QString &value) {
+             bool number = false;
+             const double rate = value.toDouble(&number);
+             if (!number || !(rate >= orvane::kSlowestRate && rate <= orvane::kFastestRate))
+                 return QStringLiteral("--speed: '%1' is not a speed from %2 to %3")
+                     .arg(orvane::readable(value))
+                     .arg(orvane::kSlowestRate)
+                     .arg(orvane::kFastestRate);
+             options.start.rate = rate;
+             return QString();
+         }},
+        {{QStringLiteral("loop")},
+         QStringLiteral("Go round ticks A to B, both included, A no later than B."),
+         QStringLiteral("A-B"),
+         [&options](const QString &value) {
+             const QStringList ends = value.split(QLatin1Char('-'));
+             bool first = false;
+             bool last = false;
+             const int a = ends.size() == 2 ? ends[0].toInt(&first) : 0;
+             const int b = ends.size() == 2 ? ends[1].toInt(&last) : 0;
+             if (!first || !last || a < 0 || a > b || b > orvane::kLastTick)
+                 return QStringLiteral("--loop: '%1' is not a range of ticks A-B from 0 to %2")
+                     .arg(orvane::readable(value))
+                     .arg(orvane::kLastTick);
+             options.start.loop = orvane::TickSpan{static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)};
+             return QString();
+         }},
         {{QStringLiteral("paused")},
          QStringLiteral("Start paused: a still to step through."),
          QString(),
@@ -117,6 +149,10 @@ orvane::HandOver handOver(const ProgramOptions &options)
         untakeable << QStringLiteral("--fit");
     if (options.screen == orvane::ScreenMode::FullScreen)
         untakeable << QStringLiteral("--fullscreen");
+    if (options.start.rate != 1)
+        untakeable << QStringLiteral("--speed");
+    if (options.start.loop)
+        untakeable << QStringLiteral("--loop");
     return {options.tickGiven ? std::optional<int>(options.start.tick) : std::nullopt, options.start.paused,
             untakeable.join(QStringLiteral(", "))};
 }

@@ -54,9 +54,10 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(double Rate READ one)
-    Q_PROPERTY(double MinimumRate READ one)
-    Q_PROPERTY(double MaximumRate READ one)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
+    Q_PROPERTY(double MinimumRate READ minimumRate)
+    Q_PROPERTY(double MaximumRate READ maximumRate)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(double Volume READ one)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
@@ -70,6 +71,28 @@ public:
     explicit PlayerAdaptor(MediaControls *controls) : QDBusAbstractAdaptor(controls), controls_(controls) {}
     QString playbackStatus() const { return controls_->playbackStatus(); }
     double one() const { return 1.0; }
+    double rate() const { return controls_->window().presentation().rate(); }
+    // 0 asks for a pause, as MPRIS has it; another rate outside the two is the nearer of them.
+    void setRate(double rate)
+    {
+        if (rate == 0)
+            run(Command::Pause);
+        else
+            controls_->window().setRate(rate);
+    }
+    double minimumRate() const { return kSlowestRate; }
+    double maximumRate() const { return kFastestRate; }
+    QString loopStatus() const { return controls_->loopStatus(); }
+    // "Track" loops the current section, unless a loop is set; "None" and "Playlist" go round
+    // the whole cycle, the one track there is.
+    void setLoopStatus(const QString &status)
+    {
+        Principal &window = controls_->window();
+        if (status == QLatin1String("Track") && !window.presentation().loop())
+            window.run(Command::LoopSection);
+        else if (status == QLatin1String("None") || status == QLatin1String("Playlist"))
+            window.setLoop(std::nullopt);
+    }
     QVariantMap metadata() const { return controls_->metadata(); }
     qlonglong position() const { return controls_->position(); }
     bool yes() const { return true; }
@@ -123,6 +146,10 @@ MediaControls::MediaControls(Principal &window, QString programFolder)
         announce(QLatin1String(kMediaPlayerInterface), {{QStringLiteral("PlaybackStatus"), playbackStatus()}});
     });
     connect(&window_, &Principal::moved, player, [this, player] { emit player->Seeked(position()); });
+    connect(&window_, &Principal::timingChanged, this, [this] {
+        announce(QLatin1String(kMediaPlayerInterface), {{QStringLiteral("Rate"), window_.presentation().rate()},
+                                                        {QStringLiteral("LoopStatus"), loopStatus()}});
+    });
 }
 
 bool MediaControls::offer(const QString &service)
@@ -143,6 +170,11 @@ QString MediaControls::playbackStatus() const
     default:
         return QStringLiteral("Stopped");
     }
+}
+
+QString MediaControls::loopStatus() const
+{
+    return window_.presentation().loop() ? QStringLiteral("Track") : QStringLiteral("None");
 }
 
 qlonglong MediaControls::position() const

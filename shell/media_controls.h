@@ -33,6 +33,8 @@ public:
 
     Principal &window() const { return window_; }
     QString playbackStatus() const;
+    // "Track" while a loop is set, else "None".
+    QString loopStatus() const;
     qlonglong position() const;
     QVariantMap metadata() const;
 

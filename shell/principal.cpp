@@ -145,6 +145,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
         connect(&timer(), &QTimer::timeout, this, &Principal::Timer1_Timer);
     connect(&applier_, &StepApplier::stateChanged, this, &Principal::stateChanged);
     connect(&applier_, &StepApplier::moved, this, &Principal::moved);
+    connect(&applier_, &StepApplier::timingChanged, this, &Principal::timingChanged);
     // Every control that takes the focus shows it by a ring in the highlight colour.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (QWidget *control : {old, now}) {
@@ -489,6 +490,16 @@ void Principal::toggleKeyHelp()
 void Principal::stop()
 {
     guarded("Form_KeyDown", [this](Micros now) { return presentation_.document(now); });
+}
+
+void Principal::setRate(double rate)
+{
+    guarded("Form_KeyDown", [this, rate](Micros now) { return presentation_.setRate(now, rate); });
+}
+
+void Principal::setLoop(std::optional<TickSpan> range)
+{
+    guarded("Form_KeyDown", [this, range](Micros now) { return presentation_.setLoop(now, range); });
 }
 
 void Principal::Form_Unload()

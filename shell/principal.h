@@ -81,6 +81,9 @@ public:
     int heading() const { return pendingMove_.value_or(presentation_.tick()); }
     // Stopped as a document command stops it, without a document: the media controls' Stop.
     void stop();
+    // The clock's rate (0.25 to 2, the pitch kept) and its loop, as the media controls set them.
+    void setRate(double rate);
+    void setLoop(std::optional<TickSpan> range);
 
     // An external viewer that failed after it was started reports here.
     void reportViewerFailure(const QString &document, const QString &reason);
@@ -103,6 +106,8 @@ signals:
     void stateChanged();
     // The tick jumped, by a key, a media control or Reset, rather than by the clock.
     void moved();
+    // The clock's rate or its loop changed.
+    void timingChanged();
     // F11, F or a double-click on the surface: full screen, or back.
     void fullScreenAsked();
 

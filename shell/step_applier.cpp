@@ -78,6 +78,11 @@ void StepApplier::apply(const Step &step)
     }
     if (step.clear)
         emit moved();
+    if (presentation_.rate() != shownRate_ || presentation_.loop() != shownLoop_) {
+        shownRate_ = presentation_.rate();
+        shownLoop_ = presentation_.loop();
+        emit timingChanged();
+    }
 }
 
 void StepApplier::announce(bool paused)

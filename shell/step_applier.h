@@ -57,6 +57,8 @@ signals:
     void stateChanged();
     // The tick jumped, by a key, a media control or Reset, rather than by the clock.
     void moved();
+    // The clock's rate or its loop changed.
+    void timingChanged();
 
 private:
     void play(const Step &step);
@@ -73,6 +75,8 @@ private:
     TickAnnouncer announcer_;
     // The state the window last showed, which the core's answer may already have left.
     Presentation::State shownState_ = Presentation::State::Unloaded;
+    double shownRate_ = 1;
+    std::optional<TickSpan> shownLoop_;
 };
 
 } // namespace orvane

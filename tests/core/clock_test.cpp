@@ -171,6 +171,37 @@ INSTANTIATE_TEST_SUITE_P(FromAQuarterToTwice, Rates,
                                            RateCase{0.25, 0.25, 756'000}, RateCase{0.1, 0.25, 756'000},
                                            RateCase{4, 2, 94'500}));
 
+// Loaded at a rate, round a loop: a tick outside the loop starts at its first, the ticks
+// come at that rate, and the clock never leaves the loop as it goes round.
+TEST(LoadedAtARate, ALoopedStartKeepsTheClockInsideTheLoopAtItsRate)
+{
+    const struct {
+        std::int16_t tick;
+        std::int16_t first;
+    } cases[] = {{100, 256}, {270, 270}, {300, 256}};
+    for (const auto &c : cases) {
+        Front front;
+        Step step = front.apply(front.presentation.load(kT0, {c.tick, false, 0.5, TickSpan{256, 280}}));
+        EXPECT_EQ(front.presentation.tick(), c.first) << c.tick;
+        EXPECT_EQ(step.soundFrom, c.first * kTick) << c.tick;
+        EXPECT_EQ(step.soundRate, std::optional(0.5)) << c.tick;
+        EXPECT_EQ(step.due, kT0 + 378 * kMs) << c.tick;
+        int rounds = 0;
+        for (int i = 0; i < 60; ++i) {
+            const Micros at = *step.due;
+            const std::int16_t before = front.presentation.tick();
+            step = front.apply(front.presentation.timer(at));
+            EXPECT_EQ(step.due, at + 378 * kMs);
+            const std::int16_t tick = front.presentation.tick();
+            ASSERT_GE(tick, 256);
+            ASSERT_LE(tick, 280);
+            EXPECT_EQ(tick, before == 280 ? 256 : before + 1);
+            rounds += tick == 256 ? 1 : 0;
+        }
+        EXPECT_GE(rounds, 2) << c.tick;
+    }
+}
+
 TEST_F(ClockRules, ALoopGoesBackToItsFirstTickAsAMoveShowsIt)
 {
     Step step = front.apply(presentation().setLoop(kT0, TickSpan{100, 110}));

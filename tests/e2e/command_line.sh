@@ -33,7 +33,7 @@ printf '[Paths]\nPlugins=%s\n' "$WORK/plugins" >"$WORK/bare/qt.conf"
 # stream must hold ("|" between several). Wayland is tried with its plugin installed (the
 # tests install it) and without it (bare/), with XDG_RUNTIME_DIR and without it.
 cases=$(cat <<TABLE
-orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help|Keys:|Page Up|F11, F
+orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--speed <X>|--loop <A-B>|--paused|--version|--help|Keys:|Page Up|F11, F
 orvane|-h||0|out|Usage: orvane [options]
 orvane|--version||0|out|orvane $version
 orvane|-v||0|out|orvane $version
@@ -47,6 +47,13 @@ orvane|--fit --fullscreen||2|err|--fit and --fullscreen|orvane --help
 orvane|--tick 653||2|err|--tick: '653' is not a tick from 0 to 652|orvane --help
 orvane|--tick -1||2|err|'-1'|orvane --help
 orvane|--tick five||2|err|'five'|orvane --help
+orvane|--speed 3||2|err|--speed: '3' is not a speed from 0.25 to 2|orvane --help
+orvane|--speed 0.2||2|err|'0.2'|orvane --help
+orvane|--speed half||2|err|'half'|orvane --help
+orvane|--loop 280-256||2|err|--loop: '280-256' is not a range of ticks A-B from 0 to 652|orvane --help
+orvane|--loop 256-653||2|err|'256-653'|orvane --help
+orvane|--loop 256||2|err|'256'|orvane --help
+orvane|--loop -1-5||2|err|'-1-5'|orvane --help
 orvane|--tick||2|err|--tick|orvane --help
 orvane|--paused --paused||2|err|--paused is given more than once|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
