@@ -145,6 +145,55 @@ wait_until 5 status_is Playing || failures+=("Play after Stop: $(status)")
 grep -q "PropertiesChanged ('org.mpris.MediaPlayer2.Player', {'PlaybackStatus': <'Stopped'>}" "$WORK/signals.log" ||
     failures+=("no PropertiesChanged for Stopped: $(grep -c PropertiesChanged "$WORK/signals.log") seen")
 
+# Rate and LoopStatus, set from outside: the position runs at the rate against the wall
+# clock, and a loop of the current section never leaves it and goes round.
+set_property() { # property value
+    gdbus call --session --dest "$SERVICE" --object-path /org/mpris/MediaPlayer2 \
+        --method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player "$1" "$2" >/dev/null
+}
+# Microseconds of position per microsecond of the wall clock over `seconds`, in hundredths.
+position_speed() { # seconds
+    local p0 t0 p1 t1
+    p0=$(property Player Position) t0=$(date +%s%N)
+    sleep "$1"
+    p1=$(property Player Position) t1=$(date +%s%N)
+    echo $(((p1 - p0) * 100000 / (t1 - t0)))
+}
+expect "MinimumRate" "$(property Player MinimumRate)" 0.25
+expect "MaximumRate" "$(property Player MaximumRate)" 2.0
+expect "Rate at the start" "$(property Player Rate)" 1.0
+expect "LoopStatus at the start" "$(property Player LoopStatus)" None
+set_property Rate "<0.5>"
+expect "Rate set to 0.5" "$(property Player Rate)" 0.5
+speed=$(position_speed 3)
+note "at Rate 0.5 the position ran $speed/100 as fast as the wall clock"
+[ "$speed" -ge 45 ] && [ "$speed" -le 55 ] || failures+=("at Rate 0.5 the position ran $speed/100 as fast as the clock")
+set_property Rate "<5.0>"
+expect "Rate set to 5 is the most" "$(property Player Rate)" 2.0
+wait_until 5 grep -q "'Rate': <2.0>" "$WORK/signals.log" || failures+=("no PropertiesChanged for Rate 2")
+mpris Player SetPosition /org/example/orvane/cycle $((20 * TICK_US)) >/dev/null
+playerctl -p orvane loop Track
+expect "LoopStatus set to Track" "$(property Player LoopStatus)" Track
+wait_until 5 grep -q "'LoopStatus': <'Track'>" "$WORK/signals.log" || failures+=("no PropertiesChanged for Track")
+# Section 0 is ticks 0 to 31: 3 s a round at twice the speed.
+seen=() went_round=0 last=-1
+for _ in $(seq 1 35); do
+    now=$(tick)
+    seen+=("$now")
+    [ "$now" -lt "$last" ] && went_round=1
+    last=$now
+    sleep 0.2
+done
+outside=$(printf '%s\n' "${seen[@]}" | awk '$1 > 31' | head -n 1)
+[ -z "$outside" ] || failures+=("the loop of ticks 0 to 31 reached tick $outside: ${seen[*]}")
+expect "the loop went round" "$went_round" 1
+set_property LoopStatus "<'None'>"
+expect "LoopStatus set to None" "$(property Player LoopStatus)" None
+set_property Rate "<1.0>"
+past_the_loop() { [ "$(tick)" -gt 31 ]; }
+# From anywhere in the loop: up to 32 ticks of 189 ms.
+wait_until 10 past_the_loop || failures+=("with the loop ended the clock stays in it: $(tick)")
+
 # A second launch hands over: the same window, now paused at tick 40, one sound stream.
 actual=0
 timeout 20 "$WORK/program/orvane" --tick 40 --paused >"$WORK/second.out" 2>&1 || actual=$?
