@@ -18,11 +18,28 @@ enum class Command {
     Mute,           // sound off or on; the recording keeps its place
     Reset,          // the window's default button
     Exit,           // its cancel button
+    SoundLater,     // the recording heard a step later than the picture
+    SoundEarlier,   // a step earlier
 };
 
 // The keys every front end reads, named for what is printed on them; each front end maps
 // its own key codes onto these.
-enum class Key { Space, K, MediaPlayPause, Left, Right, PageUp, PageDown, Home, End, M, Enter, Escape };
+enum class Key {
+    Space,
+    K,
+    MediaPlayPause,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    M,
+    Enter,
+    Escape,
+    CtrlEquals,
+    CtrlMinus
+};
 
 struct KeyBinding {
     Key key;
@@ -43,6 +60,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {Key::M, Command::Mute, false},
     {Key::Enter, Command::Reset, true},
     {Key::Escape, Command::Exit, false},
+    {Key::CtrlEquals, Command::SoundLater, false},
+    {Key::CtrlMinus, Command::SoundEarlier, false},
 };
 
 // Where the key comes from: a focused button presses itself on some keys.

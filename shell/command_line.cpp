@@ -155,6 +155,26 @@ CommandOption recordingOption(const QString &description, QString &recording)
             kSystemStatus};
 }
 
+CommandOption offsetOption(const QString &description, std::int64_t most, std::int64_t &offset, bool &given)
+{
+    return {{QStringLiteral("offset")},
+            description,
+            QStringLiteral("MS"),
+            [most, &offset, &given](const QString &value) {
+                const qint64 mostMs = most / 1000;
+                bool number = false;
+                const qint64 ms = value.toLongLong(&number);
+                if (!number || ms < -mostMs || ms > mostMs)
+                    return QStringLiteral("--offset: '%1' is not a whole number of milliseconds from %2 to %3")
+                        .arg(readable(value))
+                        .arg(-mostMs)
+                        .arg(mostMs);
+                offset = ms * 1000;
+                given = true;
+                return QString();
+            }};
+}
+
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments,
                                     QtOptions qtOptions)

@@ -297,6 +297,8 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
         {Key::M, C::Mute},
         {Key::Enter, C::Reset},
         {Key::Escape, C::Exit},
+        {Key::CtrlEquals, C::SoundLater},
+        {Key::CtrlMinus, C::SoundEarlier},
     };
     for (const auto &[key, command] : keys)
         EXPECT_EQ(commandFor(key), command);
