@@ -4,11 +4,12 @@
 # in place of the synthesised one, so that every stretch heard is found at one place only)
 # for SECONDS, and at every change of its background the recording heard from the sink's
 # monitor is placed by cross-correlation against the tick shown (tests/e2e/lib.sh's
-# hear_page); then the window over as many ticks by the server's own timing
-# (orvane_sound_sync). For each: the stretches placed, the median of heard - picture, the
-# 90th percentile of its size, the least and the most, in ms.
+# hear_page); then the window the same way, at each tick it draws (hear_window). For each:
+# the stretches placed, the median of heard - picture, the 90th percentile of its size, the
+# least and the most, in ms.
 #
-#   bench/page_sound.sh [BUILD]     SECONDS (30), HASH ("" or e.g. "#offset=250"),
+#   bench/page_sound.sh [BUILD]     SECONDS_PLAYED (30), HASH ("" or e.g. "#offset=250"),
+#                                   OFFSET (the window's --offset, 0),
 #                                   MEASURE_SERVERS ("pulseaudio pipewire")
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,12 +31,9 @@ for server in "${servers[@]}"; do
     read -r -a page <<<"$(heard_figures "$WORK/$server/page_heard.txt")"
     printf '%-40s %-8s %-8s %-8s %-8s %-8s\n' "page, $server: heard - picture (ms)" "${page[@]}"
     start_xvfb
-    ticks=$(awk -v s="$seconds" 'BEGIN{printf "%d", s / 0.189}')
-    "$ORVANE_BUILD/bench/orvane_sound_sync" --ticks "$ticks" --trace "$WORK/$server/window.trace" >/dev/null ||
-        fail "orvane_sound_sync failed"
-    # Its offset is audio - picture: heard later is the other sign.
-    awk '{printf "%d %.3f %.1f 1\n", $2, $3, -$5 * 1000}' "$WORK/$server/window.trace" >"$WORK/$server/window.txt"
-    read -r -a window <<<"$(heard_figures "$WORK/$server/window.txt")"
+    WORK=$WORK/$server hear_window "$WORK/noise.raw" --recording "$WORK/noise.wav" \
+        --ticks "$(awk -v s="$seconds" 'BEGIN{printf "%d", s / 0.189}')" --offset "${OFFSET:-0}"
+    read -r -a window <<<"$(heard_figures "$WORK/$server/window_heard.txt")"
     printf '%-40s %-8s %-8s %-8s %-8s %-8s\n' "window, $server: heard - picture (ms)" "${window[@]}"
     kill "$PULSE_PID" ${PIPEWIRE_PID:+"$PIPEWIRE_PID" "$WIREPLUMBER_PID"} 2>/dev/null || true
 done
