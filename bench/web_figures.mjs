@@ -4,7 +4,7 @@
 // of Chromium's processes, from /proc), and over the same cycle the desktop program's whose
 // process ORVANE_DESKTOP_PID names. Run by bench/web.sh, beside the desktop program.
 import { readFileSync, readdirSync } from 'node:fs';
-import { launch, serve, site } from '../tests/web/support.mjs';
+import { launch, probe, serve, site } from '../tests/web/support.mjs';
 
 const LOADS = Number(process.env.MEASURE_STARTS || 7);
 const CYCLE_MS = Number(process.env.MEASURE_SECONDS || 123.4) * 1000;
@@ -66,6 +66,7 @@ try {
     const page = await context.newPage();
     await page.goto(`${server.url}#tick=0`);
     await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+    await probe(page);
     const cycles = [];
     for (let i = 0; i < LOADS; ++i) cycles.push(await page.evaluate(() => window.orvane.measureCycle()));
     say(`WebAssembly work per tick, over a cycle (median of ${LOADS} cycles)`,
@@ -78,6 +79,7 @@ try {
     const playing = await cycle.newPage();
     await playing.goto(server.url);
     await playing.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+    await probe(playing);
     // The desktop program, when bench/web.sh runs one, over the same cycle.
     // Chromium's processes are this one's children.
     const pids = { browser: process.pid, desktop: Number(process.env.ORVANE_DESKTOP_PID) || 0 };

@@ -2,6 +2,7 @@
 
 #include "model/cycle.h"
 #include "model/numeric.h"
+#include "model/vertex_cache.h"
 #include "surface/surface.h"
 
 #include <array>
@@ -104,6 +105,9 @@ private:
     void drawLateFigures(float Radio) const;
 
     Surface *picture_;
+    // What the drawing has computed before; it changes nothing the model shows, so the const
+    // procedures may fill it.
+    mutable VertexCache vertices_;
 };
 
 } // namespace orvane

@@ -14,11 +14,16 @@ namespace orvane {
 class WindowPictures {
 public:
     explicit WindowPictures(const QString &programFolder);
+    // No pictures at all, for a window whose pictures are never shown (a still of the
+    // surface alone): their boxes stay empty and nothing is decoded.
+    static WindowPictures none() { return WindowPictures(); }
 
     // The picture the layout names `fileName`, once it is read.
     QImage take(const QString &fileName);
 
 private:
+    WindowPictures() = default;
+
     std::future<std::map<QString, QImage>> reading_;
     std::map<QString, QImage> read_;
 };

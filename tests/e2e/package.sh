@@ -121,7 +121,7 @@ error=$({ compare -metric RMSE "$WORK/cover.png" "$WORK/expected.png" null: 2>&1
 awk -v e="$error" 'BEGIN{exit !(e < 0.05)}' || failures+=("the unpacked program shows no cover picture (RMSE $error)")
 
 # The web page is there whole, and the unpacked frame tool writes it out again, the same.
-for file in index.html orvane.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
+for file in index.html orvane.js orvane-file.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
     [ -f "$root/usr/share/orvane/web/$file" ] || failures+=("no usr/share/orvane/web/$file")
 done
 for face in LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf; do

@@ -8,7 +8,7 @@ require ffprobe sox
 FRAME="$ORVANE_BUILD/orvane-frame"
 cd "$WORK"
 [ -f "$ORVANE_BUILD/web-edition/index.html" ] || fail "the build has no web edition (ORVANE_WEB=ON)"
-SITE_FILES="LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf Quelvaria.pdf Quelvarish.pdf index.html orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.css orvane.js orvane.m4a pintura.jpg portada.jpg"
+SITE_FILES="LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf Quelvaria.pdf Quelvarish.pdf binding.js canvas.js errors.js index.html keys.js layout.js link.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.js orvane.m4a pintura.jpg portada.jpg presentation.js sound.js timer.js window.js"
 
 probe() { # file entries
     ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1"

@@ -229,5 +229,91 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const Procedimientos &m) { m.Circulos(5, 326, 1.5f, 100, 83456); }, kOverflow, 0}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
 
+std::vector<std::string> formatted(const std::vector<SurfaceCall> &calls)
+{
+    std::vector<std::string> lines;
+    for (const SurfaceCall &call : calls)
+        lines.push_back(formatCall(call));
+    return lines;
+}
+
+// What a model that has never drawn anything hands over for one polygon.
+std::vector<std::string> freshPolygon(std::int16_t N, Real X, Real Y, Real R, float Tono, float Giro, float Pi)
+{
+    RecordingSurface surface;
+    Procedimientos fresh{surface};
+    fresh.load();
+    fresh.Pi = Pi;
+    fresh.Poligono(N, X, Y, R, Tono, Giro);
+    return formatted(surface.calls());
+}
+
+struct RepeatCase {
+    std::string name;
+    std::int16_t N;
+    double X;
+    double Y;
+    double R;
+    float Tono;
+    float Giro;
+    float Pi;
+};
+
+void PrintTo(const RepeatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A polygon drawn after another is drawn as a model that never drew the first would draw
+// it, bit for bit: what the first computed is used again only for the very same figure.
+class AfterAnotherPolygon : public Primitives, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(AfterAnotherPolygon, IsDrawnAsAFreshModelDrawsIt)
+{
+    const RepeatCase &c = GetParam();
+    model.Poligono(5, 0.0, 1.5, 100, 32, 0);
+    surface.reset();
+    model.Pi = c.Pi;
+    model.Poligono(c.N, c.X, c.Y, c.R, c.Tono, c.Giro);
+    EXPECT_EQ(formatted(calls()), freshPolygon(c.N, c.X, c.Y, c.R, c.Tono, c.Giro, c.Pi));
+    EXPECT_FALSE(calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AfterAnotherPolygon,
+    testing::Values(RepeatCase{"Same", 5, 0.0, 1.5, 100, 32, 0, Procedimientos::singlePi()},
+                    RepeatCase{"OtherColour", 5, 0.0, 1.5, 100, 112, 0, Procedimientos::singlePi()},
+                    RepeatCase{"OtherSides", 6, 0.0, 1.5, 100, 32, 0, Procedimientos::singlePi()},
+                    RepeatCase{"OtherHeight", 5, 0.0, 1.25, 100, 32, 0, Procedimientos::singlePi()},
+                    RepeatCase{"NextRadiusDown", 5, 0.0, 1.5, std::nextafter(100.0, 0.0), 32, 0,
+                               Procedimientos::singlePi()},
+                    RepeatCase{"Turned", 5, 0.0, 1.5, 100, 32, 0.25f, Procedimientos::singlePi()},
+                    RepeatCase{"OtherPi", 5, 0.0, 1.5, 100, 32, 0, 3.0f},
+                    RepeatCase{"ManySides", 300, 0.0, 1.5, 100, 32, 0, Procedimientos::singlePi()}),
+    [](const testing::TestParamInfo<RepeatCase> &info) { return info.param.name; });
+
+// Drawing tick after tick, twice round the cycle, every tick's calls are those of a model
+// that draws that tick alone.
+TEST(DrawingTickAfterTick, GivesEachTickTheCallsOfAFreshModel)
+{
+    RecordingSurface surface;
+    Procedimientos running{surface};
+    running.load();
+    for (int round = 0; round < 2; ++round) {
+        for (std::int16_t tick = 0; tick <= 652; ++tick) {
+            surface.reset();
+            running.Contador = tick;
+            running.Dibujar();
+
+            RecordingSurface alone;
+            Procedimientos fresh{alone};
+            fresh.load();
+            fresh.Contador = tick;
+            fresh.Dibujar();
+            ASSERT_EQ(formatted(surface.calls()), formatted(alone.calls())) << "tick " << tick << ", round " << round;
+        }
+    }
+}
+
 } // namespace
 } // namespace orvane

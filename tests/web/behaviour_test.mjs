@@ -270,7 +270,24 @@ describe('links to a moment', () => {
         assert.equal(at.hash, '');
     });
 
-    for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=12&stop']) {
+    // The parameters in any order, those the page does not know left alone.
+    const LINKS = [
+        { fragment: '#play&tick=300', tick: 300, paused: false },
+        { fragment: '#tick=12&stop', tick: 12, paused: true },
+        { fragment: '#view=full&tick=40&play', tick: 40, paused: false },
+        { fragment: '#play', tick: 0, paused: false },
+    ];
+    for (const { fragment, tick, paused } of LINKS) {
+        it(`${fragment} opens at tick ${tick} ${paused ? 'paused' : 'playing'}, with no console line`, async () => {
+            const { page, console } = await open(browser, `${server.url}${fragment}`);
+            const at = await state(page);
+            assert.equal(at.paused, paused);
+            assert.ok(at.tick >= tick && at.tick <= (paused ? tick : tick + 5), JSON.stringify(at));
+            assert.deepEqual(ownLines(console, ['warning', 'error', 'pageerror']), []);
+        });
+    }
+
+    for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=', '#play&tick=1000']) {
         it(`${fragment} opens at tick 0 with one console line`, async () => {
             const { page, console } = await open(browser, `${server.url}${fragment}`);
             const at = await state(page);
@@ -449,4 +466,39 @@ describe('for screen readers', () => {
             'img "tempo model, paused at tick 300"'])
             assert.ok(tree.includes(line), `${line} in\n${tree}`);
     });
+});
+
+describe('a fault of the core', () => {
+    // Where the page meets it: each case has the core fail (a load at a tick the cycle lacks)
+    // in one of the page's paths.
+    const CASES = [
+        { name: "the clock's timer", fault: () => {
+            const { core } = window.orvane;
+            const load = core.load;
+            core.timer = () => load(9999, false);
+        } },
+        { name: 'a key', key: 'k', fault: () => {
+            const { core } = window.orvane;
+            const load = core.load;
+            core.command = () => load(9999, false);
+        } },
+        { name: 'a promise', fault: () => {
+            Promise.resolve().then(() => window.orvane.core.load(9999, false));
+        } },
+        { name: 'a timer of its own', fault: () => {
+            setTimeout(() => window.orvane.core.load(9999, false));
+        } },
+    ];
+    for (const { name, key, fault } of CASES) {
+        it(`in ${name} stops the presentation with the core's message`, async () => {
+            const { page } = await open(browser, `${server.url}#tick=100&play`);
+            await page.evaluate(fault);
+            if (key) await page.keyboard.press(key);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'failed');
+            const at = await state(page);
+            assert.equal(at.message, 'The presentation stopped: no tick 9999 in the cycle');
+            await page.waitForTimeout(3 * TICK_MS);
+            assert.equal((await state(page)).tick, at.tick, 'the clock stopped');
+        });
+    }
 });

@@ -20,11 +20,14 @@ describe('the page opened as a file', () => {
         try {
             const { page, console } = await open(browser, `file://${join(site, 'index.html')}#tick=300`);
             assert.equal(await page.evaluate(() => document.getElementById('Principal').dataset.ready), 'true');
-            assert.equal(await page.evaluate(() => window.orvane.tick()), 300);
+            // The page's modules come bundled in one script here: it is read from what it shows.
+            assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('paused').textContent]),
+                ['#tick=300', '300']);
             const result = await compareCanvas(page, `${server.url}expected/tick-300.png`);
             assert.equal(result.differ, 0, JSON.stringify(result.first));
             await page.keyboard.press('k');
-            await page.waitForFunction(() => window.orvane.tick() > 301);
+            await page.waitForFunction(() => Number(/tick (\d+) of/.exec(
+                document.getElementById('Picture1').getAttribute('aria-label'))?.[1]) > 301);
             assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
         } finally {
             server.close();
@@ -58,10 +61,12 @@ describe('a page that cannot start', () => {
         { name: 'a missing loader', replace: { '/orvane-core.js': null }, says: /loader.*missing/ },
         // The loader's own error reaches the console as it stops.
         { name: 'a loader that stops as it runs', replace: { '/orvane-core.js': Buffer.from('throw new Error("cut short");') },
-            says: /loader, orvane-core\.js, is damaged/, pageErrors: ['cut short'] },
+            says: /loader, orvane-core\.js, is damaged/, errors: [/orvane-core\.js stopped.*cut short/] },
+        { name: 'a loader that gives no factory', replace: { '/orvane-core.js': Buffer.from('export default 7;') },
+            says: /loader, orvane-core\.js, is damaged/ },
         { name: 'a browser without WebAssembly', init: () => { delete window.WebAssembly; }, says: /does not run WebAssembly/ },
     ];
-    for (const { name, replace, init, says, pageErrors = [] } of CASES) {
+    for (const { name, replace, init, says, errors = [] } of CASES) {
         it(`says so in the page for ${name}`, async () => {
             const server = await serve({ '/': site }, { replace });
             try {
@@ -70,13 +75,16 @@ describe('a page that cannot start', () => {
                 const page = await context.newPage();
                 const lines = [];
                 page.on('pageerror', (error) => lines.push(error.message));
+                const logged = [];
+                page.on('console', (message) => message.type() === 'error' && logged.push(message.text()));
                 await page.goto(server.url);
                 await page.waitForFunction(() => document.getElementById('Principal').dataset.ready);
                 assert.equal(await page.evaluate(() => document.getElementById('Principal').dataset.ready), 'failed');
                 const message = page.locator('#message');
                 assert.ok(await message.isVisible());
                 assert.match(await message.textContent(), says);
-                assert.deepEqual(lines, pageErrors);
+                assert.deepEqual(lines, []);
+                for (const error of errors) assert.ok(logged.some((line) => error.test(line)), logged.join('\n'));
             } finally {
                 server.close();
             }

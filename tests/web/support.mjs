@@ -94,14 +94,24 @@ export function launchFirefox() {
         headless: true });
 }
 
+// Gives a started page served over HTTP window.orvane, what the tests and figures read of it.
+export async function probe(page) {
+    await page.addScriptTag({ path: join(import.meta.dirname, 'probe.mjs'), type: 'module' });
+    await page.waitForFunction(() => window.orvane);
+}
+
 // `page` at `url`, once the page is ready, with every console line and page error it gives
-// kept; the two drivers name these alike.
+// kept; the two drivers name these alike. A page served over HTTP that started gets the
+// probe, window.orvane; a page opened as a file is read from what it shows.
 async function ready(page, url) {
     const console = [];
     page.on('console', (message) => console.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => console.push({ type: 'pageerror', text: error.message }));
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById('Principal').dataset.ready);
+    if (url.startsWith('http') && await page.evaluate(() => document.getElementById('Principal').dataset.ready)
+        === 'true')
+        await probe(page);
     return console;
 }
 

@@ -6,6 +6,7 @@
 #include "shell/principal.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
+#include "shell/window_pictures.h"
 #include "surface/distinct_calls.h"
 #include "surface/figure_painter.h"
 #include "surface/raster_surface.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -79,6 +81,16 @@ int main(int argc, char *argv[])
     int failure = 0;
     const QString folder = orvane::programFolder();
     const QString recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording;
+    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
+    const bool windowShown = exporting ? !options.surface : options.window;
+    std::optional<orvane::WindowPictures> unshown;
+    if (!windowShown)
+        unshown.emplace(orvane::WindowPictures::none());
+    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
+    // A PNG still is the cycle at its tick as a load there draws it: pixel for pixel what
+    // playing up to it draws, for one tick's drawing. The calls and a vector still need the
+    // tick's own drawing.
+    const bool loadAtTick = !exporting && !options.calls && !vector;
     orvane::Principal window({
         .sound = &sound,
         .automation = &viewer,
@@ -92,9 +104,11 @@ int main(int argc, char *argv[])
         .notice = [](const QString &text) { fail(text, 0); },
         .end = [](int) {},
         .recording = recording,
+        .start = {std::int16_t(loadAtTick ? options.tick : 0), false},
+        .pictures = unshown ? &*unshown : nullptr,
     });
 
-    if (!options.video.isEmpty() || !options.frames.isEmpty()) {
+    if (exporting) {
         const orvane::ExportRequest request{
             .video = options.video,
             .framesFolder = options.frames,
@@ -116,11 +130,10 @@ int main(int argc, char *argv[])
         window.attachRecorder(&recorder);
     // A vector still needs the whole figure since the last clear, each call once.
     orvane::DistinctCallsSurface figure;
-    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
     if (vector)
         window.attachRecorder(&figure);
     window.Form_Load();
-    for (int tick = 1; tick <= options.tick && !window.ended(); ++tick) {
+    for (int tick = loadAtTick ? options.tick + 1 : 1; tick <= options.tick && !window.ended(); ++tick) {
         if (options.calls && tick == options.tick)
             window.attachRecorder(&recorder);
         window.Timer1_Timer();

@@ -23,14 +23,25 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace orvane {
 
 namespace {
 
-// PNG compression is the slow part of a folder of frames; files are independent.
-constexpr int kPngWorkers = 4;
+// PNG compression is the slow part of a folder of frames, and files are independent: one
+// writer per core the process may use, as long as the pictures waiting for them (about three
+// a writer) stay within this.
+constexpr qint64 kWaitingPictureBytes = qint64(512) << 20;
+
+int pngWriters(QSize picture)
+{
+    cpu_set_t cores;
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const qint64 bytes = qint64(picture.width()) * picture.height() * 4;
+    return int(std::clamp<qint64>(usable, 1, std::max<qint64>(1, kWaitingPictureBytes / (3 * bytes))));
+}
 
 int fail(const QString &message)
 {
@@ -233,10 +244,11 @@ int exportPngs(Principal &window, const ExportRequest &request)
     ExportProgress progress(request.range.count());
     std::mutex errorMutex;
     QString error;
-    FramePipeline pipeline(kPngWorkers, [&](int tick, const QImage &picture) {
+    FramePipeline pipeline(pngWriters(pictureSize(window, request)), [&](int tick, const QImage &picture) {
         const QString path = into.filePath(QStringLiteral("tick-%1.png").arg(tick, 3, 10, QLatin1Char('0')));
-        QString why;
-        if (!writeNewFile(path, pngBytes(picture), why)) {
+        const QByteArray bytes = pngBytes(picture);
+        QString why = QString::fromLatin1(kPngFailed);
+        if (bytes.isEmpty() || !writeNewFile(path, bytes, why)) {
             std::lock_guard lock(errorMutex);
             if (error.isEmpty())
                 error = why;

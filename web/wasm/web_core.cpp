@@ -1,75 +1,42 @@
-// The presentation core as the page reaches it: plain C functions over one presentation
-// and its surface. Each event carries the page's monotonic time in microseconds and answers a
-// Step, laid out as numbers for the page to read (web/orvane.js, wrapCore); the page applies
-// it in the order the Step gives.
+// The presentation core as the page reaches it, bound by embind: one presentation and its
+// surface, the core's enumerations by their names and its answers as JavaScript objects,
+// so the page copies none of the core's values. Each event carries the page's monotonic
+// time in microseconds; a fault of the core reaches the page as an Error with its message.
 #include "core/announcement.h"
 #include "core/keys.h"
 #include "core/layout.h"
 #include "core/presentation.h"
 #include "web_raster.h"
 
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
 #include <cmath>
 #include <cstdint>
-#include <iterator>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 using namespace orvane;
+using emscripten::val;
 
 namespace {
 
-// A Step as the page reads it from memory: three 64-bit floating-point numbers, then 32-bit
-// numbers in this order, the enumerations' by their values, and after them the presentation's
-// state and tick once the event is taken.
-struct WebStep {
-    double due;       // microseconds: when the next timer event is due; NaN: none is
-    double soundFrom; // microseconds into the recording
-    double soundRate; // the rate the recording plays at from now on; NaN: as it was
-    std::int32_t clear;
-    std::int32_t sound; // SoundCue
-    std::int32_t muted; // -1 unchanged, 0 the sound on, 1 off
-    std::int32_t hasLook;
-    std::int32_t background; // 0x00BBGGRR
-    std::int32_t leadingCaption;
-    std::int32_t trailingCaption;
-    std::int32_t scrolled; // 0: the captions where the layout places them
-    std::int32_t draw;     // Drawing
-    std::int32_t end;
-    std::int32_t state; // Presentation::State
-    std::int32_t tick;
-};
-
-// One control of the window's layout: its name and text as UTF-8 (addresses in memory), and
-// its rectangle in twips, or a line's two ends.
-struct WebControl {
-    const char *name;
-    std::int32_t kind; // ControlKind
-    std::int32_t role; // ControlRole
-    std::int32_t line; // 1: a, b, c, d are the ends' x, y, x, y; else left, top, width, height
-    std::int32_t a, b, c, d;
-    const char *text;
-    std::int32_t colour; // 0x00BBGGRR, or 0x800000nn for system colour nn
-    std::int32_t align;  // TextAlign
-    std::int32_t tabIndex;
-};
-
-// Four numbers: the device pixels written since the page last copied them, or a rectangle.
-struct WebBounds {
-    std::int32_t left, top, right, bottom;
-};
-
-// The surface's name, when it changes: now, or at a later time unless a tick comes first.
-struct WebName {
-    double later;     // NaN: nothing later
-    const char *name; // nullptr: unchanged
-};
-
-// A control's words for screen readers.
-struct WebAccessible {
-    const char *control;
-    const char *name; // nullptr: the control names itself
-    const char *description;
+// A Step as the page reads it, the presentation's state and tick after the event beside it;
+// what the Step leaves unset is null.
+struct PageStep {
+    val due = val::null(); // microseconds: when the next timer event is due
+    bool clear = false;
+    SoundCue sound = SoundCue::None;
+    double soundFrom = 0; // microseconds into the recording
+    val soundRate = val::null();
+    val muted = val::null();
+    val look = val::null(); // a WindowLook
+    Drawing draw = Drawing::None;
+    bool end = false;
+    Presentation::State state = Presentation::State::Unloaded;
+    int tick = 0;
 };
 
 // The surface the presentation draws on; replaced when the page's device pixel ratio
@@ -91,190 +58,326 @@ constexpr int kInteriorSide = 663;
 Forwarder surface;
 Presentation presentation(surface);
 TickAnnouncer announcer;
-WebStep answer;
-WebControl control;
-WebBounds written;
-WebBounds rect;
-WebName named;
-std::string name;
-WebAccessible accessible;
 
 Micros at(double now)
 {
     return static_cast<Micros>(std::llround(now));
 }
 
-const WebStep *give(const Step &step)
+template <typename T> val orNull(const std::optional<T> &value)
 {
-    const WindowLook look = step.look.value_or(WindowLook{});
-    answer = {step.due ? static_cast<double>(*step.due) : std::nan(""),
-              static_cast<double>(step.soundFrom),
-              step.soundRate.value_or(std::nan("")),
-              step.clear,
-              static_cast<std::int32_t>(step.sound),
-              step.muted ? *step.muted : -1,
-              step.look.has_value(),
-              static_cast<std::int32_t>(look.background),
-              look.leadingCaption,
-              look.trailingCaption,
-              look.scrolled,
-              static_cast<std::int32_t>(step.draw),
-              step.end,
-              static_cast<std::int32_t>(presentation.state()),
-              presentation.tick()};
-    return &answer;
+    return value ? val(*value) : val::null();
 }
 
-} // namespace
+val text(const char *value)
+{
+    return value ? val(std::string(value)) : val::null();
+}
 
-extern "C" {
+// What `event` answers; a fault of the core thrown to the page as an Error with its message.
+template <typename Event> auto guarded(Event event)
+{
+    try {
+        return event();
+    } catch (const std::exception &fault) {
+        val::global("Error").new_(std::string(fault.what())).throw_();
+    }
+}
 
-// The load at `now`, at `tick` (0 to the last), paused there or playing from it.
-const WebStep *orvane_load(double now, int tick, int paused)
+template <typename Event> PageStep answer(Event event)
 {
-    return give(presentation.load(at(now), {static_cast<std::int16_t>(tick), paused != 0}));
+    const Step step = guarded(event);
+    return {step.due ? val(static_cast<double>(*step.due)) : val::null(),
+            step.clear,
+            step.sound,
+            static_cast<double>(step.soundFrom),
+            orNull(step.soundRate),
+            orNull(step.muted),
+            orNull(step.look),
+            step.draw,
+            step.end,
+            presentation.state(),
+            presentation.tick()};
 }
-const WebStep *orvane_timer(double now)
+
+// The load at `tick` (0 to the last), paused there or playing from it.
+PageStep load(double now, int tick, bool paused)
 {
-    return give(presentation.timer(at(now)));
+    return answer([&] { return presentation.load(at(now), {static_cast<std::int16_t>(tick), paused}); });
 }
-const WebStep *orvane_reset(double now)
+PageStep timer(double now)
 {
-    return give(presentation.reset(at(now)));
+    return answer([&] { return presentation.timer(at(now)); });
 }
-const WebStep *orvane_document(double now)
+PageStep reset(double now)
 {
-    return give(presentation.document(at(now)));
+    return answer([&] { return presentation.reset(at(now)); });
 }
-const WebStep *orvane_unload(double now)
+PageStep document(double now)
 {
-    return give(presentation.unload(at(now)));
+    return answer([&] { return presentation.document(at(now)); });
 }
-// The Command a key the page read (a Key) stands for where the focus is, or -1: a focused
-// button takes it itself, or it is no key of the presentation's.
-int orvane_key_command(int key, int onButton)
+PageStep unload(double now)
 {
-    const std::optional<Command> command =
-        commandFor(static_cast<Key>(key), onButton ? Focus::OnButton : Focus::Elsewhere);
-    return command ? static_cast<int>(*command) : -1;
+    return answer([&] { return presentation.unload(at(now)); });
 }
 // A Command the page gives: a key's, the sound control's, a link to a moment's.
-const WebStep *orvane_command(double now, int command)
+PageStep command(double now, Command command)
 {
-    return give(presentation.command(at(now), static_cast<Command>(command)));
+    return answer([&] { return presentation.command(at(now), command); });
 }
 // What the page's output plays: `place` microseconds into the recording, heard at `when`.
-const WebStep *orvane_heard(double now, double place, double when)
+PageStep heard(double now, double place, double when)
 {
-    return give(presentation.heard(at(now), at(place), at(when)));
+    return answer([&] { return presentation.heard(at(now), at(place), at(when)); });
 }
 // A move to `tick`; outside the cycle, its nearest end.
-const WebStep *orvane_move_to(double now, int tick)
+PageStep moveTo(double now, int tick)
 {
-    return give(presentation.moveTo(at(now), tick));
+    return answer([&] { return presentation.moveTo(at(now), tick); });
 }
-
-// The surface's name after a step shown at `now`.
-const WebName *orvane_announce(double now)
+// What a step draws.
+void draw(Drawing drawing)
 {
-    const TickAnnouncer::Answer answer =
-        announcer.show(at(now), presentation.tick(), presentation.state() == Presentation::State::Paused,
-                       presentation.period());
-    name = answer.name.value_or(std::string());
-    named = {answer.later ? static_cast<double>(*answer.later) : std::nan(""), answer.name ? name.c_str() : nullptr};
-    return &named;
+    guarded([&] { presentation.draw(drawing); });
 }
-// The later time the announcement gave has come: the name of the last tick shown.
-const char *orvane_announce_due(double now)
-{
-    name = announcer.publish(at(now));
-    return name.c_str();
-}
-
-void orvane_clear()
+void clear()
 {
     surface.clear();
 }
-// What a step draws (a Drawing).
-void orvane_draw(int drawing)
-{
-    presentation.draw(static_cast<Drawing>(drawing));
-}
-int orvane_tick()
+int tick()
 {
     return presentation.tick();
 }
-int orvane_last_tick()
+
+// The Command a key stands for where the focus is, or null: a focused button takes it
+// itself, or it is no key of the presentation's.
+val keyCommand(Key key, bool onButton)
 {
-    return kLastTick;
+    return orNull(commandFor(key, onButton ? Focus::OnButton : Focus::Elsewhere));
+}
+
+// The surface's name after a step shown at `now`: `name` when it changes now, else
+// `later`, when it is to change unless a tick comes first.
+val announce(double now)
+{
+    const TickAnnouncer::Answer said =
+        announcer.show(at(now), presentation.tick(), presentation.state() == Presentation::State::Paused,
+                       presentation.period());
+    val answer = val::object();
+    answer.set("name", orNull(said.name));
+    answer.set("later", said.later ? val(static_cast<double>(*said.later)) : val::null());
+    return answer;
+}
+// The later time the announcement gave has come: the name of the last tick shown.
+std::string announceDue(double now)
+{
+    return announcer.publish(at(now));
 }
 
 // A surface for `ratio` device pixels a pixel, with the current cycle drawn on it up to the
 // current tick; answers its side in device pixels.
-int orvane_surface(double ratio)
+int makeSurface(double ratio)
 {
     surface.raster = std::make_unique<WebRaster>(PixelGrid(kInteriorSide, ratio));
     if (presentation.state() != Presentation::State::Unloaded)
-        presentation.drawCycle(surface, presentation.tick(), presentation.cycleStart());
+        guarded([] { presentation.drawCycle(surface, presentation.tick(), presentation.cycleStart()); });
     return surface.raster->grid().side();
 }
-const std::uint32_t *orvane_pixels()
+// The surface's RGBA bytes, a view into the module's memory until it grows.
+val pixels()
 {
-    return surface.raster->pixels();
+    const std::size_t side = static_cast<std::size_t>(surface.raster->grid().side());
+    const auto *bytes = reinterpret_cast<const unsigned char *>(surface.raster->pixels());
+    return val(emscripten::typed_memory_view(side * side * 4, bytes));
 }
-const WebBounds *orvane_written()
+// The device pixels written since the page last copied them.
+WebRaster::Bounds written()
 {
-    const WebRaster::Bounds bounds = surface.raster->takeWritten();
-    written = {bounds.left, bounds.top, bounds.right, bounds.bottom};
-    return &written;
-}
-
-// What the window shows in its free background, in twips: 0 the pause mark, 1 the sound control.
-const WebBounds *orvane_free_rect(int which)
-{
-    const TwipsRect &twips = which == 0 ? kPauseMarkTwips : kSoundControlTwips;
-    rect = {twips.left, twips.top, twips.width, twips.height};
-    return &rect;
-}
-// The explanation a button of `role` (a ControlRole) opens, or nullptr.
-const char *orvane_document_for(int role)
-{
-    return documentFor(static_cast<ControlRole>(role));
-}
-int orvane_accessible_count()
-{
-    return static_cast<int>(std::size(kAccessibleTexts));
-}
-const WebAccessible *orvane_accessible(int index)
-{
-    const AccessibleText &text = kAccessibleTexts[static_cast<std::size_t>(index)];
-    accessible = {text.control, text.name, text.description};
-    return &accessible;
+    return surface.raster->takeWritten();
 }
 
-int orvane_twips_to_pixels(int twips)
+TwipsRect pauseMark()
+{
+    return kPauseMarkTwips;
+}
+TwipsRect soundControl()
+{
+    return kSoundControlTwips;
+}
+// The explanation a button of `role` opens, or null.
+val documentOf(ControlRole role)
+{
+    return text(documentFor(role));
+}
+// The controls' words for screen readers, by control name: `name` (null: the control names
+// itself) and `description`.
+val accessibleTexts()
+{
+    val texts = val::object();
+    for (const AccessibleText &words : kAccessibleTexts) {
+        val entry = val::object();
+        entry.set("name", text(words.name));
+        entry.set("description", text(words.description));
+        texts.set(words.control, entry);
+    }
+    return texts;
+}
+// The layout's rows, in the order the window holds them; `shape` a TwipsRect, or a
+// TwipsLine's two ends.
+val controls()
+{
+    val rows = val::array();
+    for (const ControlRow &row : windowControls()) {
+        val control = val::object();
+        control.set("name", std::string(row.name));
+        control.set("kind", row.kind);
+        control.set("role", row.role);
+        if (const auto *line = std::get_if<TwipsLine>(&row.shape))
+            control.set("shape", *line);
+        else
+            control.set("shape", std::get<TwipsRect>(row.shape));
+        control.set("text", std::string(row.text));
+        control.set("colour", row.colour);
+        control.set("align", row.align);
+        control.set("tabIndex", row.tabIndex);
+        rows.call<void>("push", control);
+    }
+    return rows;
+}
+
+int pixelsOfTwips(int twips)
 {
     return twipsToPixels(twips);
 }
-int orvane_control_count()
+int lastTick()
 {
-    return static_cast<int>(windowControls().size());
-}
-// The layout's row `index`, in the order the window holds them.
-const WebControl *orvane_control(int index)
-{
-    const ControlRow &row = windowControls()[static_cast<std::size_t>(index)];
-    control = {
-        row.name, static_cast<std::int32_t>(row.kind),   static_cast<std::int32_t>(row.role),  0,           0, 0, 0, 0,
-        row.text, static_cast<std::int32_t>(row.colour), static_cast<std::int32_t>(row.align), row.tabIndex};
-    if (const auto *line = std::get_if<TwipsLine>(&row.shape)) {
-        control.line = 1;
-        control.a = line->from.x, control.b = line->from.y, control.c = line->to.x, control.d = line->to.y;
-    } else {
-        const auto &rect = std::get<TwipsRect>(row.shape);
-        control.a = rect.left, control.b = rect.top, control.c = rect.width, control.d = rect.height;
-    }
-    return &control;
+    return kLastTick;
 }
 
-} // extern "C"
+} // namespace
+
+EMSCRIPTEN_BINDINGS(orvane_core)
+{
+    using emscripten::enum_;
+    using emscripten::function;
+    using emscripten::value_object;
+
+    enum_<SoundCue>("SoundCue")
+        .value("None", SoundCue::None)
+        .value("Recording", SoundCue::Recording)
+        .value("Silence", SoundCue::Silence)
+        .value("SilenceThenRecording", SoundCue::SilenceThenRecording)
+        .value("Pause", SoundCue::Pause)
+        .value("Resume", SoundCue::Resume)
+        .value("RecordingFrom", SoundCue::RecordingFrom)
+        .value("PausedAt", SoundCue::PausedAt);
+    enum_<Drawing>("Drawing")
+        .value("None", Drawing::None)
+        .value("Tick", Drawing::Tick)
+        .value("Cycle", Drawing::Cycle)
+        .value("CatchUp", Drawing::CatchUp);
+    enum_<Presentation::State>("State")
+        .value("Unloaded", Presentation::State::Unloaded)
+        .value("Running", Presentation::State::Running)
+        .value("Paused", Presentation::State::Paused)
+        .value("Stopped", Presentation::State::Stopped)
+        .value("Ended", Presentation::State::Ended);
+    enum_<Command>("Command")
+        .value("PlayPause", Command::PlayPause)
+        .value("Play", Command::Play)
+        .value("Pause", Command::Pause)
+        .value("StepBack", Command::StepBack)
+        .value("StepForward", Command::StepForward)
+        .value("SectionBack", Command::SectionBack)
+        .value("SectionForward", Command::SectionForward)
+        .value("First", Command::First)
+        .value("Last", Command::Last)
+        .value("Mute", Command::Mute)
+        .value("Reset", Command::Reset)
+        .value("Exit", Command::Exit);
+    enum_<Key>("Key")
+        .value("Space", Key::Space)
+        .value("K", Key::K)
+        .value("MediaPlayPause", Key::MediaPlayPause)
+        .value("Left", Key::Left)
+        .value("Right", Key::Right)
+        .value("PageUp", Key::PageUp)
+        .value("PageDown", Key::PageDown)
+        .value("Home", Key::Home)
+        .value("End", Key::End)
+        .value("M", Key::M)
+        .value("Enter", Key::Enter)
+        .value("Escape", Key::Escape);
+    enum_<ControlKind>("ControlKind")
+        .value("Button", ControlKind::Button)
+        .value("Timer", ControlKind::Timer)
+        .value("PictureBox", ControlKind::PictureBox)
+        .value("Line", ControlKind::Line)
+        .value("Label", ControlKind::Label)
+        .value("Image", ControlKind::Image);
+    enum_<ControlRole>("ControlRole")
+        .value("None", ControlRole::None)
+        .value("Reset", ControlRole::Reset)
+        .value("SpanishDocument", ControlRole::SpanishDocument)
+        .value("EnglishDocument", ControlRole::EnglishDocument)
+        .value("Exit", ControlRole::Exit)
+        .value("LeadingCredit", ControlRole::LeadingCredit)
+        .value("TrailingCredit", ControlRole::TrailingCredit);
+    enum_<TextAlign>("TextAlign").value("Left", TextAlign::Left).value("Centre", TextAlign::Centre);
+
+    value_object<PageStep>("Step")
+        .field("due", &PageStep::due)
+        .field("clear", &PageStep::clear)
+        .field("sound", &PageStep::sound)
+        .field("soundFrom", &PageStep::soundFrom)
+        .field("soundRate", &PageStep::soundRate)
+        .field("muted", &PageStep::muted)
+        .field("look", &PageStep::look)
+        .field("draw", &PageStep::draw)
+        .field("end", &PageStep::end)
+        .field("state", &PageStep::state)
+        .field("tick", &PageStep::tick);
+    value_object<WindowLook>("WindowLook")
+        .field("background", &WindowLook::background)
+        .field("leadingCaption", &WindowLook::leadingCaption)
+        .field("trailingCaption", &WindowLook::trailingCaption)
+        .field("scrolled", &WindowLook::scrolled);
+    value_object<TwipsRect>("TwipsRect")
+        .field("left", &TwipsRect::left)
+        .field("top", &TwipsRect::top)
+        .field("width", &TwipsRect::width)
+        .field("height", &TwipsRect::height);
+    value_object<TwipsPoint>("TwipsPoint").field("x", &TwipsPoint::x).field("y", &TwipsPoint::y);
+    value_object<TwipsLine>("TwipsLine").field("from", &TwipsLine::from).field("to", &TwipsLine::to);
+    value_object<WebRaster::Bounds>("Bounds")
+        .field("left", &WebRaster::Bounds::left)
+        .field("top", &WebRaster::Bounds::top)
+        .field("right", &WebRaster::Bounds::right)
+        .field("bottom", &WebRaster::Bounds::bottom);
+
+    function("load", &load);
+    function("timer", &timer);
+    function("reset", &reset);
+    function("document", &document);
+    function("unload", &unload);
+    function("command", &command);
+    function("heard", &heard);
+    function("moveTo", &moveTo);
+    function("draw", &draw);
+    function("clear", &clear);
+    function("tick", &tick);
+    function("keyCommand", &keyCommand);
+    function("announce", &announce);
+    function("announceDue", &announceDue);
+    function("surface", &makeSurface);
+    function("pixels", &pixels);
+    function("written", &written);
+    function("pauseMark", &pauseMark);
+    function("soundControl", &soundControl);
+    function("documentFor", &documentOf);
+    function("accessibleTexts", &accessibleTexts);
+    function("controls", &controls);
+    function("twipsToPixels", &pixelsOfTwips);
+    function("lastTick", &lastTick);
+}

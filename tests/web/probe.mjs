@@ -1,0 +1,27 @@
+// What the page's tests and figures read of a running page, as window.orvane: a module
+// they alone load, into a page served over HTTP, where it finds the page's own modules.
+import { started } from './orvane.js';
+
+const presentation = await started;
+const { core } = presentation;
+
+// The core's work over a cycle from tick 0, in milliseconds, as the clock has it done: each
+// tick's event, a clear at the wrap, the drawing and what changed. A whole cycle at once, as
+// the browser's clock is coarse. The page is left at tick 0 again.
+function measureCycle() {
+    let step = core.moveTo(0);
+    presentation.apply(step);
+    const start = performance.now();
+    for (let i = 0; i <= core.lastTick; ++i) {
+        step = core.timer(step.due);
+        if (step.clear) core.clear();
+        core.draw(step.draw);
+        core.written();
+    }
+    const spent = performance.now() - start;
+    presentation.apply(core.moveTo(0));
+    return spent;
+}
+
+window.orvane = { tick: () => core.tick(), paused: () => presentation.paused, sound: presentation.sound, core,
+    measureCycle };

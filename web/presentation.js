@@ -1,0 +1,177 @@
+// The presentation on the page: each event handed to the core with its time, and each Step
+// the core answers applied in the order it gives; the page computes nothing of a tick
+// itself, and keeps no clock of its own but the one timer the core's answers set.
+import { Canvas } from './canvas.js';
+import { guard, onStop } from './errors.js';
+import { keyName } from './keys.js';
+import { linkTo, parseLink } from './link.js';
+import { Sound } from './sound.js';
+import { Timer } from './timer.js';
+import { PageWindow, say } from './window.js';
+
+export class Presentation {
+    constructor(core) {
+        this.core = core;
+        this.state = core.State.Unloaded;
+        this.window = new PageWindow(core, guard((role) => this.press(role)));
+        this.canvas = new Canvas(core, this.window.canvas, this.window.surfaceRect);
+        this.sound = new Sound(this.window.soundControl, core.SoundCue);
+        this.clock = new Timer(guard(() => this.timerEvent()));
+        // The surface's name, when and as the core says.
+        this.nameLater = new Timer(guard(() => this.window.name(core.announceDue())));
+        onStop(() => this.stop());
+        this.listen();
+    }
+
+    get paused() {
+        return this.state === this.core.State.Paused;
+    }
+    get ended() {
+        return this.state === this.core.State.Ended;
+    }
+
+    // The load, at the moment the address links to, or tick 0 playing.
+    start() {
+        const moment = this.link();
+        this.fit();
+        this.apply(moment ? this.core.load(moment.tick, !moment.play) : this.core.load(0, false));
+        this.window.surface.focus();
+        requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
+        this.window.ready('true');
+    }
+
+    // A Step, in the order it gives, the event taken at `since`: with no tick due the clock
+    // stops first; then the clear, the sound, the look and the drawing; the clock's timer is
+    // set last.
+    apply(step, since = performance.now()) {
+        const { core } = this;
+        if (step.due === null) this.clock.set(null);
+        if (step.clear) core.clear();
+        this.sound.cue(step, since);
+        if (step.soundRate !== null) this.sound.setRate(step.soundRate);
+        if (step.muted !== null) this.sound.setMuted(step.muted);
+        if (step.look) this.window.show(step.look);
+        core.draw(step.draw);
+        this.canvas.present();
+        const stateChanged = step.state !== this.state;
+        this.state = step.state;
+        if (this.paused || stateChanged) this.showMoment();
+        if (step.draw !== core.Drawing.None || stateChanged) this.announce();
+        if (step.due !== null) this.clock.set(step.due);
+        if (step.end) this.end();
+    }
+
+    // The tick due, then what the sound plays, for the core to keep it where the clock is.
+    timerEvent() {
+        this.apply(this.core.timer());
+        const heard = this.sound.heard();
+        if (heard && !this.ended) this.apply(this.core.heard(heard));
+    }
+
+    announce() {
+        const { name, later } = this.core.announce();
+        if (name !== null) {
+            this.nameLater.set(null);
+            this.window.name(name);
+        } else if (later !== null) {
+            this.nameLater.set(later);
+        }
+    }
+
+    // While paused the mark shows the tick and the address carries it; playing, the address
+    // holds no moment.
+    showMoment() {
+        const tick = this.core.tick();
+        this.window.showPaused(this.paused ? tick : null);
+        history.replaceState(null, '', this.paused ? linkTo(tick) : location.pathname + location.search);
+    }
+
+    // A button of `role` pressed.
+    press(role) {
+        const { core } = this;
+        const { ControlRole: Role } = core;
+        if (this.ended) return;
+        if (role === Role.Reset) this.apply(core.reset());
+        else if (role === Role.Exit) this.apply(core.unload());
+        else {
+            this.apply(core.document());
+            window.open(core.documentFor(role), '_blank', 'noopener');
+        }
+    }
+
+    // The clock and the sound stilled: after the end, or when the presentation stopped.
+    stop() {
+        this.clock.set(null);
+        this.nameLater.set(null);
+        this.sound.stop();
+    }
+
+    end() {
+        this.stop();
+        const again = document.createElement('button');
+        again.type = 'button';
+        again.textContent = 'Start again';
+        again.addEventListener('click', () => location.reload());
+        say('The presentation has ended. Reload the page to start it again.', again);
+        again.focus();
+    }
+
+    // The moment the address links to, or null; one that names no tick of the cycle is
+    // taken off the address, with a line on the console.
+    link() {
+        const { moment, wrong } = parseLink(location.hash, this.core.lastTick);
+        if (wrong) {
+            console.warn(`orvane: ${location.hash} is not a tick from 0 to ${this.core.lastTick}; starting at tick 0`);
+            history.replaceState(null, '', location.pathname + location.search);
+        }
+        return moment;
+    }
+
+    fit() {
+        const { scale, ratio } = this.window.fit();
+        this.canvas.fit(scale, ratio);
+    }
+
+    listen() {
+        const { core } = this;
+        const { Command } = core;
+        // The buttons the window's default and cancel commands press.
+        const buttons = new Map([[Command.Reset, core.ControlRole.Reset], [Command.Exit, core.ControlRole.Exit]]);
+        // The first click on the sound control only brings the sound in.
+        this.window.soundControl.addEventListener('click', guard((event) => {
+            if (!event.firstGesture) this.apply(core.command(Command.Mute));
+        }));
+        // The first click or key anywhere brings the sound in.
+        const gesture = guard((event) => {
+            if (!this.ended && this.sound.allow()) event.firstGesture = true;
+        });
+        document.addEventListener('click', gesture, true);
+        document.addEventListener('keydown', gesture, true);
+        document.addEventListener('keydown', guard((event) => {
+            const name = keyName(event);
+            if (name === null || this.ended) return;
+            // A focused button takes Enter and Space itself: they press it.
+            const command = core.keyCommand(core.Key[name], event.target instanceof HTMLButtonElement);
+            if (command === null) return;
+            event.preventDefault();
+            if (buttons.has(command)) this.press(buttons.get(command));
+            // M as the first gesture brings the sound in, as a click on the control does.
+            else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
+        }));
+        addEventListener('resize', guard(() => this.fit()));
+        // A page shown again after its timers were slowed asks the core what is due by now.
+        document.addEventListener('visibilitychange', guard(() => {
+            if (!document.hidden && this.state === core.State.Running) this.timerEvent();
+        }));
+        // A link followed on the page: from the Stopped state as after Reset, then playing or
+        // paused as it says, at its tick.
+        addEventListener('hashchange', guard(() => {
+            if (this.ended) return;
+            const moment = this.link() ?? { tick: 0, play: !this.paused };
+            if (this.state === core.State.Stopped) this.apply(core.reset());
+            this.apply(core.command(moment.play ? Command.Play : Command.Pause));
+            this.apply(core.moveTo(moment.tick));
+            this.showMoment();
+        }));
+    }
+}
