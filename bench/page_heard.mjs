@@ -9,7 +9,7 @@
 //
 // The page's times are its own (performance.timeOrigin + performance.now()); their distance
 // from the wall clock, taken around an evaluation, goes to stderr.
-import { launch, serve } from '../tests/web/support.mjs';
+import { launch, probe, serve } from '../tests/web/support.mjs';
 
 const [site, seconds, hash = ''] = process.argv.slice(2);
 if (!site || !(Number(seconds) > 0)) {
@@ -24,6 +24,7 @@ try {
     const page = await context.newPage();
     await page.goto(`${server.url}${hash}`);
     await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+    await probe(page);
     await page.waitForFunction(() => window.orvane.sound.audio.readyState >= HTMLMediaElement.HAVE_METADATA);
     await page.evaluate(() => {
         window.heardChanges = [];
