@@ -1,17 +1,18 @@
 // The page playing with its sound on, for the heard-sound checks: Chromium, unmuted, on the
 // sound server the environment names, opens the site in SITE at the address's fragment
-// HASH (may be empty), brings the sound in with a mouse click on the surface, and for
-// SECONDS notes every change of the page's background: one line each, the tick shown and
-// when, in nanoseconds of the wall clock (as `date +%s%N`), so that the sink's monitor,
-// stamped on the same clock, can be set against it.
+// HASH (may be empty), brings the sound in with a mouse click on the surface, presses the
+// KEYS given (AT:KEY, comma-separated: the key named as Playwright names it, AT seconds
+// after the click), and for SECONDS notes every change of the page's background: one line
+// each, the tick shown and when, in nanoseconds of the wall clock (as `date +%s%N`), so
+// that the sink's monitor, stamped on the same clock, can be set against it.
 //
-//   node bench/page_heard.mjs SITE SECONDS [HASH] >changes.txt
+//   node bench/page_heard.mjs SITE SECONDS [HASH] [KEYS] >changes.txt
 //
 // The page's times are its own (performance.timeOrigin + performance.now()); their distance
 // from the wall clock, taken around an evaluation, goes to stderr.
 import { launch, probe, serve } from '../tests/web/support.mjs';
 
-const [site, seconds, hash = ''] = process.argv.slice(2);
+const [site, seconds, hash = '', keys = ''] = process.argv.slice(2);
 if (!site || !(Number(seconds) > 0)) {
     console.error('usage: node bench/page_heard.mjs SITE SECONDS [HASH]');
     process.exit(2);
@@ -38,7 +39,13 @@ try {
     });
     const surface = await page.locator('#Picture1').boundingBox();
     await page.mouse.click(surface.x + surface.width / 2, surface.y + surface.height / 2);
-    await new Promise((done) => setTimeout(done, Number(seconds) * 1000));
+    const clicked = Date.now();
+    const sleepUntil = (ms) => new Promise((done) => setTimeout(done, Math.max(clicked + ms - Date.now(), 0)));
+    for (const [at, key] of keys.split(',').filter(Boolean).map((entry) => entry.split(':'))) {
+        await sleepUntil(Number(at) * 1000);
+        await page.keyboard.press(key);
+    }
+    await sleepUntil(Number(seconds) * 1000);
     // The page's clock against the wall clock, from the evaluation that came back soonest.
     let skew = null;
     for (let i = 0; i < 10; ++i) {

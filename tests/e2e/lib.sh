@@ -282,12 +282,12 @@ hear_against_picture() {
 }
 
 # The page of site $1 played for $2 seconds in Chromium on the current sound server, with the
-# fragment $3, the sound brought in by a click on the surface, heard against the changes of
-# its background as hear_against_picture tells, the recording's raw samples being $4: in
-# $WORK/page_heard.txt.
+# fragment $3, the sound brought in by a click on the surface and the keys $5 pressed
+# (bench/page_heard.mjs's KEYS), heard against the changes of its background as
+# hear_against_picture tells, the recording's raw samples being $4: in $WORK/page_heard.txt.
 hear_page() {
     require node
-    hear_against_picture page "$4" node "$ORVANE_SOURCE/bench/page_heard.mjs" "$1" "$2" "$3"
+    hear_against_picture page "$4" node "$ORVANE_SOURCE/bench/page_heard.mjs" "$1" "$2" "$3" "${5:-}"
 }
 
 # The window (orvane_sound_sync on the current display and sound server, with the options
