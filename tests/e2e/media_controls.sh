@@ -148,7 +148,7 @@ timeout 20 "$WORK/program/orvane" --tick 200 --paused >"$WORK/second.out" 2>&1 |
 expect "a second launch to a stopped window: status" "$actual" 0
 wait_until 5 status_is Paused || failures+=("the second launch left the stopped window $(status)")
 expect "the tick handed to the stopped window" "$(tick)" 200
-for option in --recording=$WORK/program/orvane.wav --fit --fullscreen; do
+for option in --recording=$WORK/program/orvane.wav --offset=250 --fit --fullscreen; do
     actual=0
     timeout 20 "$WORK/program/orvane" "$option" >"$WORK/second.out" 2>"$WORK/second.err" || actual=$?
     expect "a second launch with $option: status" "$actual" 2
