@@ -23,6 +23,8 @@ enum class Command {
     LoopSection,    // the current section round and round, or the whole cycle again
     Help,           // the keys' help shown, or hidden again: the front end's own
     FullScreen,     // the window over the whole screen, or back: the front end's own
+    SoundLater,     // the recording heard a step later than the picture
+    SoundEarlier,   // a step earlier
 };
 
 // The keys every front end reads, named for what is printed on them; each front end maps
@@ -46,7 +48,9 @@ enum class Key {
     Question,
     F1,
     F11,
-    F
+    F,
+    CtrlEquals,
+    CtrlMinus
 };
 
 struct KeyBinding {
@@ -75,6 +79,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {Key::F1, Command::Help, false},
     {Key::F11, Command::FullScreen, false},
     {Key::F, Command::FullScreen, false},
+    {Key::CtrlEquals, Command::SoundLater, false},
+    {Key::CtrlMinus, Command::SoundEarlier, false},
 };
 
 // Where the key comes from: a focused button presses itself on some keys.

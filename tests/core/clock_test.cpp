@@ -181,7 +181,7 @@ TEST(LoadedAtARate, ALoopedStartKeepsTheClockInsideTheLoopAtItsRate)
     } cases[] = {{100, 256}, {270, 270}, {300, 256}};
     for (const auto &c : cases) {
         Front front;
-        Step step = front.apply(front.presentation.load(kT0, {c.tick, false, 0.5, TickSpan{256, 280}}));
+        Step step = front.apply(front.presentation.load(kT0, {c.tick, false, 0, 0.5, TickSpan{256, 280}}));
         EXPECT_EQ(front.presentation.tick(), c.first) << c.tick;
         EXPECT_EQ(step.soundFrom, c.first * kTick) << c.tick;
         EXPECT_EQ(step.soundRate, std::optional(0.5)) << c.tick;

@@ -17,9 +17,10 @@ namespace {
 TEST(KeyHelp, NamesTheKeysAsAKeyboardDoes)
 {
     const std::pair<Key, const char *> names[] = {
-        {Key::Space, "Space"}, {Key::PageUp, "Page Up"}, {Key::PageDown, "Page Down"}, {Key::Home, "Home"},
-        {Key::End, "End"},     {Key::Escape, "Escape"},  {Key::Question, "?"},         {Key::F1, "F1"},
-        {Key::F11, "F11"},     {Key::LeftBracket, "["},  {Key::RightBracket, "]"},
+        {Key::Space, "Space"},    {Key::PageUp, "Page Up"},    {Key::PageDown, "Page Down"}, {Key::Home, "Home"},
+        {Key::End, "End"},        {Key::Escape, "Escape"},     {Key::Question, "?"},         {Key::F1, "F1"},
+        {Key::F11, "F11"},        {Key::CtrlEquals, "Ctrl+="}, {Key::CtrlMinus, "Ctrl+-"},   {Key::LeftBracket, "["},
+        {Key::RightBracket, "]"},
     };
     for (const auto &[key, name] : names)
         EXPECT_STREQ(keyName(key), name);
@@ -51,7 +52,8 @@ TEST(KeyHelp, HasOneLineACommandWithEveryKeyThatGivesIt)
         });
         EXPECT_EQ(has, 1) << keyName(binding.key);
     }
-    EXPECT_EQ(lines.size(), 15u);
+    // Ctrl+= and Ctrl+- give a command each, as [, ] and L do.
+    EXPECT_EQ(lines.size(), 17u);
 }
 
 TEST(KeyHelp, SaysWhichKeysAFocusedButtonTakes)
