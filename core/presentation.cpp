@@ -133,23 +133,27 @@ Step Presentation::load(Micros now, StartAt start)
         if (start.tick < loop_->first || start.tick > loop_->last)
             start.tick = loop_->first;
     }
+    muted_ = start.muted;
     modulo_.load();
     state_ = start.paused ? State::Paused : State::Running;
     cycleStart_ = CycleStart::Load;
+    Step step;
     if (start.tick != 0 || start.paused) {
         modulo_.Contador = start.tick;
-        Step step = at(now, start.tick);
+        step = at(now, start.tick);
         // Tick 0 keeps the layout's look until the first timer event, as a plain load does.
         if (start.tick == 0)
             step.look = loadLook();
-        return timed(step);
+    } else {
+        clock_.start(now, 0);
+        step = cue(SoundCue::Recording);
+        step.soundFrom = -offset_;
+        step.clear = true;
+        step.look = loadLook();
+        step.draw = Drawing::Tick;
     }
-    clock_.start(now, 0);
-    Step step = cue(SoundCue::Recording);
-    step.soundFrom = -offset_;
-    step.clear = true;
-    step.look = loadLook();
-    step.draw = Drawing::Tick;
+    if (muted_)
+        step.muted = true;
     return timed(step);
 }
 

@@ -62,13 +62,14 @@ struct TickSpan {
 };
 
 // Where the presentation starts at load: a tick, playing or paused there, the offset of its
-// recording, at a rate, round a loop (a tick outside it starts at its first).
+// recording, at a rate, round a loop (a tick outside it starts at its first), the sound off.
 struct StartAt {
     std::int16_t tick = 0;
     bool paused = false;
     Micros offset = 0;
     double rate = 1;
     std::optional<TickSpan> loop = std::nullopt;
+    bool muted = false;
 };
 
 // The answer to one event: what the front end does, in this order. When no tick is due the

@@ -14,6 +14,7 @@
 #include "shell/screen_fit.h"
 #include "shell/screen_saver_inhibit.h"
 #include "shell/session_bus.h"
+#include "shell/sound_settings.h"
 #include "shell/system_path.h"
 #include "shell/window_layout.h"
 #include "shell/window_pictures.h"
@@ -38,12 +39,10 @@ struct ProgramOptions {
     orvane::ScreenMode screen = orvane::ScreenMode::AsMade;
     orvane::StartAt start;
     bool tickGiven = false;
+    bool rateGiven = false;
     bool offsetGiven = false;
     bool newWindow = false;
 };
-
-// Where the offset a key gave is kept, in milliseconds.
-const QString kOffsetSetting = QStringLiteral("sound/offset-ms");
 
 // Takes --fit or --fullscreen, which exclude each other.
 std::function<QString(const QString &)> screenOption(ProgramOptions &options, orvane::ScreenMode mode)
@@ -90,6 +89,7 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
                      .arg(orvane::kSlowestRate)
                      .arg(orvane::kFastestRate);
              options.start.rate = rate;
+             options.rateGiven = true;
              return QString();
          }},
         {{QStringLiteral("loop")},
@@ -158,7 +158,7 @@ orvane::HandOver handOver(const ProgramOptions &options)
         untakeable << QStringLiteral("--fit");
     if (options.screen == orvane::ScreenMode::FullScreen)
         untakeable << QStringLiteral("--fullscreen");
-    if (options.start.rate != 1)
+    if (options.rateGiven)
         untakeable << QStringLiteral("--speed");
     if (options.start.loop)
         untakeable << QStringLiteral("--loop");
@@ -244,21 +244,17 @@ int main(int argc, char *argv[])
     orvane::WindowPictures pictures(folder);
     orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
-    // The offset a key last gave, unless the command line gives one for this run.
+    // What the last runs' keys and controls left, unless the command line says for this run.
     QSettings settings(QStringLiteral("orvane"), QStringLiteral("orvane"));
-    if (!options.offsetGiven)
-        options.start.offset = settings.value(kOffsetSetting).toLongLong() * 1000;
+    orvane::SoundSettings kept(settings);
+    kept.fill(options.start, options.rateGiven, options.offsetGiven);
     orvane::Principal window(
         {.sound = &sound,
          .automation = &viewer,
          .programFolder = folder,
          .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording,
          .start = options.start,
-         .rememberOffset =
-             [&settings](orvane::Micros offset) {
-                 settings.setValue(kOffsetSetting, qint64(offset / 1000));
-                 settings.sync();
-             },
+         .rememberOffset = [&kept](orvane::Micros offset) { kept.keepOffset(offset); },
          .pictures = &pictures});
     viewer.setFailureHandler(
         [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });
@@ -275,6 +271,11 @@ int main(int argc, char *argv[])
     window.Form_Load();
     if (window.ended())
         return EXIT_FAILURE;
+    // Changed from here on, by a key or a control: what the load took is not kept.
+    QObject::connect(&window, &orvane::Principal::timingChanged, &window,
+                     [&window, &kept] { kept.keepRate(window.presentation().rate()); });
+    QObject::connect(&window, &orvane::Principal::mutedChanged, &window,
+                     [&window, &kept] { kept.keepMuted(window.presentation().muted()); });
     // What shows the window when it does not show itself: scaled down on a screen that cannot
     // hold it, or centred on the whole screen.
     std::unique_ptr<QWidget> frame;

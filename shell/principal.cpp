@@ -154,6 +154,7 @@ Principal::Principal(PrincipalServices services, QWidget *parent)
     connect(&applier_, &StepApplier::stateChanged, this, &Principal::stateChanged);
     connect(&applier_, &StepApplier::moved, this, &Principal::moved);
     connect(&applier_, &StepApplier::timingChanged, this, &Principal::timingChanged);
+    connect(&applier_, &StepApplier::mutedChanged, this, &Principal::mutedChanged);
     // Every control that takes the focus shows it by a ring in the highlight colour.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (QWidget *control : {old, now}) {

@@ -112,6 +112,8 @@ signals:
     void moved();
     // The clock's rate or its loop changed.
     void timingChanged();
+    // The sound was turned off or on.
+    void mutedChanged();
     // F11, F or a double-click on the surface: full screen, or back.
     void fullScreenAsked();
 

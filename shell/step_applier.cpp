@@ -80,6 +80,8 @@ void StepApplier::apply(const Step &step)
     }
     if (step.clear)
         emit moved();
+    if (step.muted)
+        emit mutedChanged();
     if (presentation_.rate() != shownRate_ || presentation_.loop() != shownLoop_) {
         shownRate_ = presentation_.rate();
         shownLoop_ = presentation_.loop();

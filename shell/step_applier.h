@@ -61,6 +61,8 @@ signals:
     void moved();
     // The clock's rate or its loop changed.
     void timingChanged();
+    // The sound was turned off or on.
+    void mutedChanged();
 
 private:
     void play(const Step &step);

@@ -214,6 +214,24 @@ TEST(Mute, TogglesTheSoundAndNothingElse)
     EXPECT_EQ(front.presentation.tick(), 100);
 }
 
+// Loaded with the sound off, at tick 0 or later, playing or paused: the load's step says so
+// with the recording it starts, and M turns it on.
+TEST(Mute, LoadedWithTheSoundOffItStartsOff)
+{
+    for (const StartAt start : {StartAt{0, false}, StartAt{100, false}, StartAt{100, true}}) {
+        Front front;
+        StartAt muted = start;
+        muted.muted = true;
+        const Step step = front.run(muted);
+        EXPECT_EQ(step.muted, true) << start.tick;
+        EXPECT_NE(step.sound, SoundCue::None) << start.tick;
+        EXPECT_TRUE(front.presentation.muted());
+        EXPECT_EQ(front.run(Command::Mute).muted, false) << start.tick;
+        Front heard;
+        EXPECT_EQ(heard.run(start).muted, std::nullopt) << "the sound on, nothing said";
+    }
+}
+
 TEST(Commands, BeforeLoadAndAfterUnloadDoNothing)
 {
     for (const Command command :

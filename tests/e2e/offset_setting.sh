@@ -1,7 +1,8 @@
 # The offset Ctrl+= and Ctrl+- give is kept in ~/.config/orvane until a key changes it again,
 # and a run started with --offset takes that one instead, keeping it only once a key moves
 # it: each run's keys move the offset it started with, as the file then shows. A value the
-# file holds that is no number starts the run at 0.
+# file holds that is no number starts the run at 0. The speed [ and ] give and the sound M
+# turns off or on are kept beside it by the same rules, --speed standing for --offset.
 source "$(dirname "$0")/lib.sh"
 require xdotool
 start_xvfb
@@ -32,9 +33,9 @@ run_with_keys() {
     xdotool key --clearmodifiers Escape
     wait_exit "$PROGRAM_PID" 5
 }
-kept() { sed -n 's/^offset-ms=//p' "$settings" 2>/dev/null; }
-expect_kept() { # what the file should hold, what for
-    [ "$(kept)" = "$1" ] || failures+=("$2: the settings hold '$(kept)', not '$1'")
+kept() { sed -n "s/^${1:-offset-ms}=//p" "$settings" 2>/dev/null; }
+expect_kept() { # what the file should hold, what for[, which setting]
+    [ "$(kept "${3:-}")" = "$1" ] || failures+=("$2: the settings hold ${3:-offset-ms}='$(kept "${3:-}")', not '$1'")
 }
 
 run_with_keys -- ctrl+equal ctrl+equal ctrl+equal ctrl+minus
@@ -48,4 +49,21 @@ expect_kept -510 "Ctrl+- in a run with --offset -500"
 printf '[sound]\noffset-ms=soon\n' >"$settings"
 run_with_keys -- ctrl+equal
 expect_kept 10 "Ctrl+= after a setting that is no number"
+
+run_with_keys -- bracketright
+expect_kept 1.25 "] from the speed of 1" speed
+expect_kept 10 "the offset beside it"
+run_with_keys --speed 0.5 --
+expect_kept 1.25 "a run with --speed and no key" speed
+run_with_keys -- bracketright
+expect_kept 1.5 "] in a run that started from the kept 1.25" speed
+run_with_keys --speed 0.5 -- bracketleft
+expect_kept 0.25 "[ in a run with --speed 0.5" speed
+run_with_keys -- m
+expect_kept true "M from the sound on" muted
+run_with_keys -- m
+expect_kept false "M in a run that started with the sound kept off" muted
+sed -i 's/^speed=.*/speed=9/' "$settings"
+run_with_keys -- bracketleft
+expect_kept 0.75 "[ after a speed the program does not take" speed
 conclude
