@@ -486,7 +486,7 @@ void Principal::revealTransport()
 
 void Principal::showTransport()
 {
-    transport_->showAt(heading(), presentation_.state() == Presentation::State::Running);
+    transport_->showAt(heading(), presentation_.state() == Presentation::State::Running, presentation_.loop());
 }
 
 void Principal::toggleKeyHelp()

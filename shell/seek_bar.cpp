@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kGrooveHeight = 4;
 constexpr int kMarkHeight = 12;
+constexpr int kLoopHeight = 8;
 constexpr int kHandleWidth = 5;
 
 } // namespace
@@ -24,6 +25,14 @@ SeekBar::SeekBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
     // A click leaves the keyboard's focus where it was; Tab still reaches it.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::fromUtf8(kSeekBarName));
+}
+
+void SeekBar::showLoop(std::optional<TickSpan> loop)
+{
+    if (loop == loop_)
+        return;
+    loop_ = loop;
+    update();
 }
 
 int SeekBar::xOf(int tick) const
@@ -80,6 +89,10 @@ void SeekBar::paintEvent(QPaintEvent *)
     const int middle = height() / 2;
     const QRect groove(0, middle - kGrooveHeight / 2, width(), kGrooveHeight);
     painter.fillRect(groove, colours.color(QPalette::Mid));
+    if (loop_)
+        painter.fillRect(QRect(QPoint(xOf(loop_->first), middle - kLoopHeight / 2),
+                               QPoint(xOf(loop_->last), middle + kLoopHeight / 2 - 1)),
+                         colours.color(QPalette::Link));
     painter.fillRect(QRect(groove.topLeft(), QPoint(xOf(value()), groove.bottom())),
                      colours.color(QPalette::Highlight));
     for (const Section &section : kSections)

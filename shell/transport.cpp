@@ -84,8 +84,9 @@ Transport::Transport(QWidget *parent)
     hide();
 }
 
-void Transport::showAt(int tick, bool playing)
+void Transport::showAt(int tick, bool playing, std::optional<TickSpan> loop)
 {
+    seekBar_->showLoop(loop);
     const QString name = QString::fromUtf8(playPauseName(playing));
     if (playPause_->accessibleName() != name) {
         playPause_->setAccessibleName(name);

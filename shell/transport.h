@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/presentation.h"
+
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -22,8 +26,9 @@ public:
 
     explicit Transport(QWidget *parent = nullptr);
 
-    // What it shows of the presentation: the tick, and whether a press of play/pause pauses.
-    void showAt(int tick, bool playing);
+    // What it shows of the presentation: the tick, whether a press of play/pause pauses, and
+    // the loop the clock goes round.
+    void showAt(int tick, bool playing, std::optional<TickSpan> loop = std::nullopt);
     // Shown now, and hidden again once the pointer has been still long enough.
     void reveal();
 

@@ -157,6 +157,29 @@ TEST_F(Timeline, AClickOnTheSeekBarGoesToThatFractionOfTheCycle)
     EXPECT_EQ(QApplication::focusWidget(), control("Picture1")) << "a click leaves the focus where it was";
 }
 
+// L's loop shows as a band across the track over its ticks, and goes with the loop.
+TEST_F(Timeline, ALoopShowsOnTheSeekBarOverItsTicks)
+{
+    pointerMovesOver(window.get());
+    const QColor band = seekBar().palette().color(QPalette::Link);
+    // A row above the groove, inside the band; the ticks 0 to 31 of the section at tick 5,
+    // away from the handle and the section's mark at 0.
+    const int row = seekBar().height() / 2 - 3;
+    const auto at = [&](int tick) {
+        return seekBar().grab().toImage().pixelColor(static_cast<int>(std::lround(tick / 652.0 * 662)), row);
+    };
+    EXPECT_NE(at(15), band) << "no loop yet";
+    key(Qt::Key_L, QStringLiteral("l"));
+    ASSERT_EQ(window->presentation().loop(), (TickSpan{0, 31}));
+    for (const int tick : {10, 15, 31})
+        EXPECT_EQ(at(tick), band) << tick;
+    for (const int tick : {40, 300, 652})
+        EXPECT_NE(at(tick), band) << tick;
+    key(Qt::Key_L, QStringLiteral("l"));
+    EXPECT_EQ(window->presentation().loop(), std::nullopt);
+    EXPECT_NE(at(15), band) << "the loop ended";
+}
+
 TEST_F(Timeline, ADragAlongTheSeekBarEndsWhereThePointerLetsGo)
 {
     pointerMovesOver(window.get());
