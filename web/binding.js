@@ -83,7 +83,11 @@ function wrap(core) {
         documentFor: (role) => core.documentFor(role),
         mostOffset: core.mostOffset(),
         offsetWords: (offset) => core.offsetWords(offset),
-        load: (tick, paused, offset = 0) => core.load(now(), tick, paused, offset),
+        slowestRate: core.slowestRate(),
+        fastestRate: core.fastestRate(),
+        rate: () => core.rate(),
+        load: (tick, paused, offset = 0, rate = 1, loop = null) =>
+            core.load(now(), tick, paused, offset, rate, loop ? loop.first : -1, loop ? loop.last : -1),
         timer: (at = now()) => core.timer(at),
         reset: () => core.reset(now()),
         document: () => core.document(now()),

@@ -5,14 +5,15 @@ import { Canvas } from './canvas.js';
 import { guard, onStop } from './errors.js';
 import { KeyHelp } from './help.js';
 import { keyName } from './keys.js';
-import { linkTo, parseLink, parseOffset } from './link.js';
+import { linkTo, parseLink, parseLoop, parseOffset, parseSpeed } from './link.js';
 import { Sound } from './sound.js';
 import { Timer } from './timer.js';
 import { Transport } from './transport.js';
 import { PageWindow, say } from './window.js';
 
-// Where the page keeps the offset a key gave, in milliseconds.
+// Where the page keeps the offset a key gave, in milliseconds, and the speed.
 const OFFSET_KEY = 'orvane.offset-ms';
+const SPEED_KEY = 'orvane.speed';
 // The page's storage; a browser that gives none (a file page in some, a private window)
 // keeps nothing.
 function remember(key, value) {
@@ -64,7 +65,11 @@ export class Presentation {
         const moment = this.link();
         this.fit();
         const offset = this.offset() * 1000;
-        this.apply(moment ? this.core.load(moment.tick, !moment.play, offset) : this.core.load(0, false, offset));
+        // Only a speed a key or a control gives from here on is kept: a link's is for this visit.
+        this.rate = this.speed();
+        const loop = this.loop();
+        this.apply(moment ? this.core.load(moment.tick, !moment.play, offset, this.rate, loop)
+            : this.core.load(0, false, offset, this.rate, loop));
         this.window.surface.focus();
         requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         this.window.ready('true');
@@ -84,6 +89,10 @@ export class Presentation {
         if (step.offset !== null) {
             this.window.showOffset(core.offsetWords(step.offset));
             remember(OFFSET_KEY, String(step.offset / 1000));
+        }
+        if (core.rate() !== this.rate) {
+            this.rate = core.rate();
+            remember(SPEED_KEY, String(this.rate));
         }
         core.draw(step.draw);
         this.canvas.present();
@@ -181,6 +190,23 @@ export class Presentation {
         if (wrong) console.warn(`orvane: ${location.hash} gives no offset from ${-most} to ${most} ms; taking none`);
         if (offset !== null) return offset;
         return Number(recall(OFFSET_KEY)) || 0;
+    }
+
+    // The speed the address gives for this visit, else the one a key last gave, else 1.
+    speed() {
+        const { slowestRate, fastestRate } = this.core;
+        const { speed, wrong } = parseSpeed(location.hash, slowestRate, fastestRate);
+        if (wrong) console.warn(`orvane: ${location.hash} gives no speed from ${slowestRate} to ${fastestRate}; taking 1`);
+        if (speed !== null) return speed;
+        const kept = Number(recall(SPEED_KEY));
+        return kept >= slowestRate && kept <= fastestRate ? kept : 1;
+    }
+
+    // The ticks the address asks the clock to go round, or null.
+    loop() {
+        const { loop, wrong } = parseLoop(location.hash, this.core.lastTick);
+        if (wrong) console.warn(`orvane: ${location.hash} gives no loop of ticks A-B from 0 to ${this.core.lastTick}`);
+        return loop;
     }
 
     fit() {

@@ -200,7 +200,9 @@ export class Sound {
         this.sounding = null;
         this.follow();
     }
+    // The default too: loading the recording anew sets the rate back to it.
     setRate(rate) {
+        this.audio.defaultPlaybackRate = rate;
         this.audio.playbackRate = rate;
     }
     // Where the recording plays now, once its last start has run a moment.

@@ -46,6 +46,51 @@ describe('the clock', () => {
         assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
     });
 
+    // At half speed a tick lasts 378 ms: the time each new tick is first seen, against the first.
+    it('#tick=30&speed=0.5&play shows a new tick every 378 ms, the recording at half speed', async () => {
+        const { page, console } = await open(browser, `${server.url}#tick=30&speed=0.5&play`);
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const times = [];
+            let last = window.orvane.tick();
+            const look = () => {
+                const tick = window.orvane.tick();
+                if (tick !== last) {
+                    times.push({ tick, at: performance.now() });
+                    last = tick;
+                }
+                if (times.length === 8) done(times);
+                else requestAnimationFrame(look);
+            };
+            look();
+        }));
+        const rate = await page.evaluate(() => window.orvane.sound.audio.playbackRate);
+        for (let i = 1; i < seen.length; i++) {
+            assert.equal(seen[i].tick, seen[i - 1].tick + 1, JSON.stringify(seen));
+            const gap = seen[i].at - seen[0].at - i * 2 * TICK_MS;
+            assert.ok(Math.abs(gap) < 40, `tick ${seen[i].tick} ${gap.toFixed(1)} ms off 378 ms a tick`);
+        }
+        assert.ok(seen[0].tick >= 30 && seen[0].tick <= 32, `first new tick ${seen[0].tick}`);
+        assert.ok(Math.abs(rate - 0.5) < 0.02, `the recording at ${rate}`);
+        assert.equal(await page.evaluate(() => window.orvane.sound.audio.preservesPitch), true);
+        assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
+    });
+
+    it('#loop=256-280 never leaves the loop and goes round', async () => {
+        const { page } = await open(browser, `${server.url}#loop=256-280&speed=2&play`);
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const ticks = [];
+            const until = performance.now() + 3500;
+            const look = () => {
+                ticks.push(window.orvane.tick());
+                if (performance.now() < until) requestAnimationFrame(look);
+                else done(ticks);
+            };
+            look();
+        }));
+        assert.ok(seen.every((tick) => tick >= 256 && tick <= 280), `left the loop: ${seen.join(' ')}`);
+        assert.ok(seen.some((tick, i) => i > 0 && tick < seen[i - 1]), `never went round: ${seen.join(' ')}`);
+    });
+
     it('goes on from the tick its time base says is due after its events came late', async () => {
         const { page } = await open(browser, server.url);
         // Timers held back 1.9 s, as a hidden tab's are, then the page shown again.

@@ -106,9 +106,12 @@ template <typename Event> PageStep answer(Event event)
 
 // The load at `tick` (0 to the last), paused there or playing from it, the recording heard
 // `offset` microseconds later than the picture.
-PageStep load(double now, int tick, bool paused, double offset)
+PageStep load(double now, int tick, bool paused, double offset, double rate, int loopFirst, int loopLast)
 {
-    return answer([&] { return presentation.load(at(now), {static_cast<std::int16_t>(tick), paused, at(offset)}); });
+    StartAt start{static_cast<std::int16_t>(tick), paused, at(offset), rate};
+    if (loopFirst >= 0)
+        start.loop = TickSpan{static_cast<std::int16_t>(loopFirst), static_cast<std::int16_t>(loopLast)};
+    return answer([&] { return presentation.load(at(now), start); });
 }
 PageStep timer(double now)
 {
@@ -331,6 +334,20 @@ double mostOffset()
     return static_cast<double>(kMostOffset);
 }
 
+// The slowest and the fastest the clock runs, and the rate it runs at.
+double slowestRate()
+{
+    return kSlowestRate;
+}
+double fastestRate()
+{
+    return kFastestRate;
+}
+double rate()
+{
+    return presentation.rate();
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(orvane_core)
@@ -484,4 +501,7 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("lastTick", &lastTick);
     function("offsetWords", &offsetText);
     function("mostOffset", &mostOffset);
+    function("slowestRate", &slowestRate);
+    function("fastestRate", &fastestRate);
+    function("rate", &rate);
 }

@@ -1,7 +1,7 @@
 // Links to a moment: the parameters after '#', in any order.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { linkTo, parseLink, parseOffset } from '../../../web/link.js';
+import { linkTo, parseLink, parseLoop, parseOffset, parseSpeed } from '../../../web/link.js';
 
 const LAST_TICK = 652;
 
@@ -53,4 +53,41 @@ describe('an offset in the link', () => {
     }
     it('leaves the moment to the tick and play parameters', () =>
         assert.deepEqual(parseLink('#offset=250&tick=30', 652).moment, { tick: 30, play: false }));
+});
+
+describe('a link to a speed', () => {
+    const CASES = [
+        { hash: '', speed: null },
+        { hash: '#speed=0.5', speed: 0.5 },
+        { hash: '#tick=30&speed=0.5&play', speed: 0.5 },
+        { hash: '#speed=2', speed: 2 },
+        { hash: '#speed=0.25', speed: 0.25 },
+        { hash: '#speed=.75', speed: 0.75 },
+        { hash: '#speed=1.0', speed: 1 },
+    ];
+    for (const { hash, speed } of CASES) {
+        it(`reads ${hash || 'no hash'}`, () => assert.deepEqual(parseSpeed(hash, 0.25, 2), { speed, wrong: false }));
+    }
+    for (const hash of ['#speed=0.2', '#speed=2.5', '#speed=-1', '#speed=half', '#speed=', '#speed', '#speed=1e0',
+        '#speed=0x1', '#speed=1.', '#speed=Infinity']) {
+        it(`takes ${hash} for no speed`, () => assert.deepEqual(parseSpeed(hash, 0.25, 2), { speed: null, wrong: true }));
+    }
+});
+
+describe('a link to a loop', () => {
+    const CASES = [
+        { hash: '', loop: null },
+        { hash: '#loop=256-280', loop: { first: 256, last: 280 } },
+        { hash: '#play&loop=0-652', loop: { first: 0, last: 652 } },
+        { hash: '#loop=40-40', loop: { first: 40, last: 40 } },
+    ];
+    for (const { hash, loop } of CASES) {
+        it(`reads ${hash || 'no hash'}`, () => assert.deepEqual(parseLoop(hash, LAST_TICK), { loop, wrong: false }));
+    }
+    for (const hash of ['#loop=280-256', '#loop=256-653', '#loop=256', '#loop=-1-5', '#loop=a-b', '#loop=', '#loop',
+        '#loop=1-2-3', '#loop=1000-1001']) {
+        it(`takes ${hash} for no loop`, () => assert.deepEqual(parseLoop(hash, LAST_TICK), { loop: null, wrong: true }));
+    }
+    it('leaves the moment to the tick and play parameters', () =>
+        assert.deepEqual(parseLink('#loop=256-280&speed=0.5&tick=30&play', LAST_TICK).moment, { tick: 30, play: true }));
 });
