@@ -1,5 +1,6 @@
 # orvane --loop A-B goes round ticks A to B and never leaves them, started outside them at A
-# and at twice the speed (--speed 2): the position the media controls give, read for 4 s.
+# and at twice the speed (--speed 2): the position the media controls give, read for 4 s,
+# beside their Rate and LoopStatus.
 source "$(dirname "$0")/lib.sh"
 require gdbus
 
@@ -16,15 +17,18 @@ start_session_bus
 copy_program "$WORK/program"
 failures=()
 
-position() {
+property() { # property
     gdbus call --session --dest "$SERVICE" --object-path /org/mpris/MediaPlayer2 \
-        --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player Position |
-        sed -E 's/^\(<int64 //; s/>,\)$//'
+        --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player "$1" |
+        sed -E "s/^\(<(int64 )?//; s/>,\)$//; s/^'(.*)'$/\1/"
 }
+position() { property Position; }
 
 start_program "$WORK/program/orvane" --tick 100 --loop 256-280 --speed 2
 wait_for_window >/dev/null
 wait_until 20 bus_name_owned "$SERVICE" || fail "the window offers no media player on the bus"
+[ "$(property Rate)" = 2.0 ] || failures+=("--speed 2 gives Rate $(property Rate)")
+[ "$(property LoopStatus)" = Track ] || failures+=("--loop gives LoopStatus $(property LoopStatus)")
 seen=() went_round=0 last=-1
 for _ in $(seq 1 40); do
     tick=$(($(position) / TICK_US))
