@@ -49,7 +49,8 @@ void PlayerSound::resume(Micros at)
 void PlayerSound::goOn(Micros at)
 {
     if (at < 0) {
-        leadIn_.start(static_cast<int>((-at + 500) / 1000));
+        // The recording's first sample is -at into the lead-in, which runs at the rate.
+        leadIn_.start(static_cast<int>(std::lround(static_cast<double>(-at) / rate_ / 1000)));
         return;
     }
     // Played held, the sound is already at its place.

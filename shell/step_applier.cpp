@@ -110,6 +110,9 @@ void StepApplier::play(const Step &step)
     const Micros soundFrom = step.sound == SoundCue::RecordingFrom || step.sound == SoundCue::Resume
                                  ? presentation_.soundAt(clock_())
                                  : step.soundFrom;
+    // The rate first: what starts now starts at it.
+    if (step.soundRate)
+        sound.setRate(*step.soundRate);
     switch (step.sound) {
     case SoundCue::None:
         break;
@@ -136,8 +139,6 @@ void StepApplier::play(const Step &step)
         sound.play(sound_.recording, soundFrom, true);
         break;
     }
-    if (step.soundRate)
-        sound.setRate(*step.soundRate);
     if (step.muted)
         sound.setMuted(*step.muted);
 }
