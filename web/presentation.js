@@ -149,7 +149,7 @@ export class Presentation {
 
     fit() {
         const place = this.window.fit();
-        this.canvas.fit(place.scale, place.ratio);
+        this.canvas.fit(place);
         this.transport.fit(place);
     }
 
@@ -182,11 +182,21 @@ export class Presentation {
             // M as the first gesture brings the sound in, as a click on the control does.
             else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
         }));
-        // A click on the surface only brings the sound in; a double-click, on it or on the
-        // canvas over it, is full screen.
-        for (const target of [this.window.surface, this.window.canvas])
+        // A mouse's click on the surface only brings the sound in; a tap pauses or plays, the
+        // first one too. A double-click, on it or on the canvas over it, is full screen.
+        let pointer = '';
+        for (const target of [this.window.surface, this.window.canvas]) {
+            target.addEventListener('pointerdown', (event) => { pointer = event.pointerType; });
+            target.addEventListener('click', guard(() => {
+                if (pointer === 'touch' && !this.ended) this.apply(core.command(Command.PlayPause));
+            }));
             target.addEventListener('dblclick', guard(() => this.toggleFullScreen()));
-        addEventListener('resize', guard(() => this.fit()));
+        }
+        // The visible area changes with the window, the screen's turn and a phone's toolbars.
+        const fit = guard(() => this.fit());
+        addEventListener('resize', fit);
+        addEventListener('orientationchange', fit);
+        window.visualViewport?.addEventListener('resize', fit);
         // A page shown again after its timers were slowed asks the core what is due by now.
         document.addEventListener('visibilitychange', guard(() => {
             if (!document.hidden && this.state === core.State.Running) this.timerEvent();
