@@ -6,6 +6,7 @@ import { guard, onStop } from './errors.js';
 import { KeyHelp } from './help.js';
 import { keyName } from './keys.js';
 import { linkTo, parseLink } from './link.js';
+import { MediaControls } from './media.js';
 import { Sound } from './sound.js';
 import { Timer } from './timer.js';
 import { Transport } from './transport.js';
@@ -24,6 +25,15 @@ export class Presentation {
             onSeek: guard((tick) => this.moveTo(tick)),
         });
         this.help = new KeyHelp(core);
+        this.media = new MediaControls(core, {
+            command: guard((command) => {
+                if (!this.ended) this.apply(core.command(command));
+            }),
+            moveTo: guard((tick) => this.moveTo(tick)),
+            stop: guard(() => {
+                if (!this.ended) this.apply(core.document());
+            }),
+        });
         // The surface's name, when and as the core says.
         this.nameLater = new Timer(guard(() => this.window.name(core.announceDue())));
         onStop(() => this.stop());
@@ -65,6 +75,7 @@ export class Presentation {
         if (this.paused || stateChanged) this.showMoment();
         if (step.draw !== core.Drawing.None || stateChanged) this.announce();
         this.transport.show(step.tick, step.state === core.State.Running);
+        this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
         if (step.due !== null) this.clock.set(step.due);
         if (step.end) this.end();
     }
@@ -124,6 +135,7 @@ export class Presentation {
         this.clock.set(null);
         this.nameLater.set(null);
         this.sound.stop();
+        this.media.gone();
     }
 
     end() {
@@ -199,6 +211,7 @@ export class Presentation {
         window.visualViewport?.addEventListener('resize', fit);
         // A page shown again after its timers were slowed asks the core what is due by now.
         document.addEventListener('visibilitychange', guard(() => {
+            this.media.keepAwake();
             if (!document.hidden && this.state === core.State.Running) this.timerEvent();
         }));
         // A link followed on the page: from the Stopped state as after Reset, then playing or

@@ -1,8 +1,8 @@
 // The recording, heard only once a person has acted on the page and while the core has it
 // unmuted. It is started at the place each cue gives, at the rate the core gives, and once
 // going says where it plays, for the core to keep it where the clock is. Over HTTP it is
-// fetched whole first, so that it can start at any place whatever the server does with
-// ranges; a page opened as a file plays the file itself.
+// fetched whole at the first gesture, so that it can start at any place whatever the
+// server does with ranges; a page opened as a file plays the file itself.
 import { now } from './timer.js';
 
 const RECORDING = 'orvane.m4a';
@@ -32,7 +32,14 @@ export class Sound {
             ? `the recording ${RECORDING} is missing beside the page, or this browser cannot decode it`
             : 'this browser cannot decode the recording'));
         this.audio.addEventListener('loadedmetadata', () => this.follow());
+        this.loading = false; // the recording asked for
         this.show();
+    }
+    // The recording, fetched once something may be heard: at the first gesture, so that the
+    // page loads no more than it shows.
+    load() {
+        if (this.loading) return;
+        this.loading = true;
         if (location.protocol === 'file:') {
             this.audio.src = RECORDING;
             return;
@@ -73,6 +80,7 @@ export class Sound {
     allow() {
         if (this.allowed) return false;
         this.allowed = true;
+        this.load();
         this.show();
         this.follow();
         return true;

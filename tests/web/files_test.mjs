@@ -36,6 +36,33 @@ describe('the page opened as a file', () => {
     });
 });
 
+describe('what the page loads', () => {
+    // 0.6 MB as the bench counts them, in MiB.
+    it('is at most 0.6 MB until the first gesture, which fetches the recording', async () => {
+        const server = await serve({ '/': site });
+        try {
+            const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+            const page = await context.newPage();
+            const loaded = [];
+            page.on('response', async (response) => {
+                loaded.push({ path: new URL(response.url()).pathname, bytes: (await response.body()).length });
+            });
+            await page.goto(server.url);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+            await page.waitForLoadState('networkidle');
+            const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
+            assert.ok(bytes <= 0.6 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
+            assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
+            await page.mouse.click(900, 360);
+            await page.waitForFunction(() => document.getElementById('sound').textContent === 'Sound on');
+            await page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
+            await context.close();
+        } finally {
+            server.close();
+        }
+    });
+});
+
 describe('the page opened as a file without its recording', () => {
     it('says the recording may be missing, not only that it cannot be decoded', async () => {
         const folder = mkdtempSync(join(tmpdir(), 'orvane-site-'));
@@ -43,6 +70,8 @@ describe('the page opened as a file without its recording', () => {
             cpSync(site, folder, { recursive: true });
             rmSync(join(folder, 'orvane.m4a'));
             const { page } = await open(browser, `file://${join(folder, 'index.html')}`);
+            // The first gesture asks for the recording.
+            await page.mouse.click(900, 360);
             await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
             assert.match(await page.locator('#sound').getAttribute('title'),
                 /orvane\.m4a is missing beside the page, or this browser cannot decode it/);

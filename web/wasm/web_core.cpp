@@ -6,6 +6,7 @@
 #include "core/key_help.h"
 #include "core/keys.h"
 #include "core/layout.h"
+#include "core/media_position.h"
 #include "core/presentation.h"
 #include "core/timeline.h"
 #include "web_raster.h"
@@ -315,6 +316,19 @@ int lastTick()
 {
     return kLastTick;
 }
+// The cycle as a media player's track, in microseconds (whole numbers a double holds exactly).
+double cycleLength()
+{
+    return double(kCycleMicros);
+}
+double positionOfTick(int tick)
+{
+    return double(positionOf(tick));
+}
+int tickAtPositionOf(double position)
+{
+    return tickAtPosition(Micros(std::llround(position)));
+}
 
 } // namespace
 
@@ -456,4 +470,7 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("controls", &controls);
     function("twipsToPixels", &pixelsOfTwips);
     function("lastTick", &lastTick);
+    function("cycleLength", &cycleLength);
+    function("positionOf", &positionOfTick);
+    function("tickAtPosition", &tickAtPositionOf);
 }
