@@ -5,7 +5,7 @@ import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { compareCanvas, launch, open, ownLines, serve, site, stills } from './support.mjs';
+import { compareCanvas, launch, open, ownLines, probe, serve, site, stills } from './support.mjs';
 
 let browser;
 before(async () => {
@@ -44,18 +44,21 @@ describe('what the page loads', () => {
             const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
             const page = await context.newPage();
             const loaded = [];
-            page.on('response', async (response) => {
-                loaded.push({ path: new URL(response.url()).pathname, bytes: (await response.body()).length });
-            });
+            // A body still coming as the page closes is no longer counted.
+            page.on('response', (response) => response.body().then((body) => {
+                loaded.push({ path: new URL(response.url()).pathname, bytes: body.length });
+            }, () => {}));
             await page.goto(server.url);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+            await probe(page);
             await page.waitForLoadState('networkidle');
             const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
             assert.ok(bytes <= 0.6 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
             assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
+            const fetched = page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
             await page.mouse.click(900, 360);
-            await page.waitForFunction(() => document.getElementById('sound').textContent === 'Sound on');
-            await page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
+            await fetched;
+            await page.waitForFunction(() => !window.orvane.sound.audio.paused);
             await context.close();
         } finally {
             server.close();
