@@ -48,6 +48,7 @@ export const SECTION_WALKS = [
 const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4', '.ttf': 'font/ttf',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `folders` by their prefixes ({'/': site, '/expected/': stills}); anything else 404s.
