@@ -77,6 +77,10 @@ function wrap(core) {
         transportText: (tick) => core.transportText(tick),
         seekBarValueText: (tick) => core.seekBarValueText(tick),
         tickAtFraction: (fraction) => core.tickAtFraction(fraction),
+        // The cycle as a media player's track, in microseconds.
+        cycleLength: core.cycleLength(),
+        positionOf: (tick) => core.positionOf(tick),
+        tickAtPosition: (position) => core.tickAtPosition(position),
         playPauseName: (playing) => core.playPauseName(playing),
         accessible: core.accessibleTexts(),
         controls: core.controls(),

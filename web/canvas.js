@@ -1,5 +1,6 @@
 // The surface: a canvas holding the core's device pixels one for one, on device pixel
-// edges, at the ratio of the window's scale times the screen's.
+// edges, at the ratio the layout gives it.
+import { snapper, SURFACE_SIDE } from './fit.js';
 
 // The picture box's interior, inside its 2-pixel border.
 const BORDER = 2;
@@ -13,20 +14,27 @@ export class Canvas {
         this.rect = rect;
         this.ratio = 0;
     }
-    // The surface at the window's `scale` on a screen of `deviceRatio`: a new one, with the
-    // cycle drawn up to the current tick, when the ratio changes.
-    fit(scale, deviceRatio) {
-        const snap = (v) => Math.round(v * deviceRatio) / deviceRatio;
-        const ratio = scale * deviceRatio;
-        if (ratio !== this.ratio) {
-            this.ratio = ratio;
-            this.side = this.core.surface(ratio);
+    // The surface `place` gives (the window's or the narrow layout's, on a screen of its
+    // device pixel ratio): a new one, with the cycle drawn up to the current tick, when its ratio
+    // changes.
+    fit(place) {
+        const deviceRatio = place.ratio;
+        const snap = snapper(deviceRatio);
+        const { surface } = place;
+        if (surface.ratio !== this.ratio) {
+            this.ratio = surface.ratio;
+            this.side = this.core.surface(surface.ratio);
             this.canvas.width = this.canvas.height = this.side;
             this.image = null;
         }
-        const size = `${this.side / deviceRatio}px`;
-        Object.assign(this.canvas.style, { width: size, height: size,
-            left: `${snap((this.rect.left + BORDER) * scale)}px`, top: `${snap((this.rect.top + BORDER) * scale)}px` });
+        const size = this.side / deviceRatio;
+        // In the window, centred in the interior, which it fills but at a scale that cannot
+        // be shown exactly.
+        const inset = (at) => snap((at + BORDER) * place.scale + (SURFACE_SIDE * place.scale - size) / 2);
+        const [left, top] = place.narrow ? [surface.left, surface.top] : [inset(this.rect.left), inset(this.rect.top)];
+        // The browser lays boxes out in 64ths of a CSS pixel.
+        const css = `${Math.round(size * 64) / 64}px`;
+        Object.assign(this.canvas.style, { width: css, height: css, left: `${left}px`, top: `${top}px` });
         this.present();
     }
     // Copies what the core wrote since the last copy.

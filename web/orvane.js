@@ -18,3 +18,15 @@ export const started = Promise.all([loadCore(), facesLoaded()]).then(([core]) =>
     return presentation;
 });
 started.catch(fail);
+
+// Served, the site's files are kept for a visit with no network, once the page runs: those
+// loaded before the worker took the page in hand named to it once it has.
+function keepOffline() {
+    if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service-worker.js')
+        .then(() => navigator.serviceWorker.ready)
+        .then((registration) => registration.active?.postMessage({ keep: [location.href.split('#')[0],
+            ...performance.getEntriesByType('resource').map((entry) => entry.name)] }))
+        .catch((error) => console.info(`orvane: the site is not kept for offline use: ${error.message}`));
+}
+started.then(keepOffline, () => {});

@@ -6,6 +6,7 @@ import { guard, onStop } from './errors.js';
 import { KeyHelp } from './help.js';
 import { keyName } from './keys.js';
 import { linkTo, parseLink, parseLoop, parseOffset, parseSpeed } from './link.js';
+import { MediaControls } from './media.js';
 import { Sound } from './sound.js';
 import { Timer } from './timer.js';
 import { Transport } from './transport.js';
@@ -47,6 +48,15 @@ export class Presentation {
             onSeek: guard((tick) => this.moveTo(tick)),
         });
         this.help = new KeyHelp(core);
+        this.media = new MediaControls(core, {
+            command: guard((command) => {
+                if (!this.ended) this.apply(core.command(command));
+            }),
+            moveTo: guard((tick) => this.moveTo(tick)),
+            stop: guard(() => {
+                if (!this.ended) this.apply(core.document());
+            }),
+        });
         // The surface's name, when and as the core says.
         this.nameLater = new Timer(guard(() => this.window.name(core.announceDue())));
         onStop(() => this.stop());
@@ -101,6 +111,7 @@ export class Presentation {
         if (this.paused || stateChanged) this.showMoment();
         if (step.draw !== core.Drawing.None || stateChanged) this.announce();
         this.transport.show(step.tick, step.state === core.State.Running);
+        this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
         if (step.due !== null) this.clock.set(step.due);
         if (step.end) this.end();
     }
@@ -160,6 +171,7 @@ export class Presentation {
         this.clock.set(null);
         this.nameLater.set(null);
         this.sound.stop();
+        this.media.gone();
     }
 
     end() {
@@ -211,7 +223,7 @@ export class Presentation {
 
     fit() {
         const place = this.window.fit();
-        this.canvas.fit(place.scale, place.ratio);
+        this.canvas.fit(place);
         this.transport.fit(place);
     }
 
@@ -244,13 +256,24 @@ export class Presentation {
             // M as the first gesture brings the sound in, as a click on the control does.
             else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
         }));
-        // A click on the surface only brings the sound in; a double-click, on it or on the
-        // canvas over it, is full screen.
-        for (const target of [this.window.surface, this.window.canvas])
+        // A mouse's click on the surface only brings the sound in; a tap pauses or plays, the
+        // first one too. A double-click, on it or on the canvas over it, is full screen.
+        let pointer = '';
+        for (const target of [this.window.surface, this.window.canvas]) {
+            target.addEventListener('pointerdown', (event) => { pointer = event.pointerType; });
+            target.addEventListener('click', guard(() => {
+                if (pointer === 'touch' && !this.ended) this.apply(core.command(Command.PlayPause));
+            }));
             target.addEventListener('dblclick', guard(() => this.toggleFullScreen()));
-        addEventListener('resize', guard(() => this.fit()));
+        }
+        // The visible area changes with the window, the screen's turn and a phone's toolbars.
+        const fit = guard(() => this.fit());
+        addEventListener('resize', fit);
+        addEventListener('orientationchange', fit);
+        window.visualViewport?.addEventListener('resize', fit);
         // A page shown again after its timers were slowed asks the core what is due by now.
         document.addEventListener('visibilitychange', guard(() => {
+            this.media.keepAwake();
             if (!document.hidden && this.state === core.State.Running) this.timerEvent();
         }));
         // A link followed on the page: from the Stopped state as after Reset, then playing or

@@ -2,10 +2,11 @@
 // unmuted. It is started at the place each cue gives (before the file's start, an offset
 // heard later: silence until its first sample is due), at the rate the core gives, and once
 // going says where it plays, all the while, for the core to keep it where the clock is by
-// its rule; the page moves it only as the core says. Over HTTP it is fetched whole first,
-// so that it can start at any place whatever the server does with ranges; a page opened as
-// a file plays the file itself. Paused or played from outside the page (the browser's own
-// media controls), it tells the presentation, which pauses or plays with it.
+// its rule; the page moves it only as the core says. Over HTTP it is fetched whole at the
+// first gesture, so that it can start at any place whatever the server does with ranges,
+// and the page loads no more than it shows; a page opened as a file plays the file itself.
+// Paused or played from outside the page (the browser's own media controls), it tells the
+// presentation, which pauses or plays with it.
 import { now } from './timer.js';
 
 const RECORDING = 'orvane.m4a';
@@ -50,7 +51,14 @@ export class Sound {
                 else if (!this.audio.ended) this.outside(playing);
             });
         }
+        this.loading = false; // the recording asked for
         this.show();
+    }
+    // The recording, fetched once something may be heard: at the first gesture, so that the
+    // page loads no more than it shows.
+    load() {
+        if (this.loading) return;
+        this.loading = true;
         if (location.protocol === 'file:') {
             this.audio.src = RECORDING;
             return;
@@ -108,6 +116,7 @@ export class Sound {
     allow() {
         if (this.allowed) return false;
         this.allowed = true;
+        this.load();
         this.show();
         this.follow();
         return true;

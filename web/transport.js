@@ -4,19 +4,21 @@
 // below the window it lies over the band above the credits, as on the desktop, shown while
 // the pointer moves and 3 s after; on a touch screen it stays shown.
 
-import { WINDOW } from './window.js';
+import { TOUCH_TARGET, WINDOW } from './fit.js';
 
 // Milliseconds the pointer must be still before the transport over the window goes.
 export const HIDE_AFTER_MS = 3000;
 
 // Where a transport of `band` (window pixels) goes for a window at `scale` from `top`: below
 // the window, its tick's text under its track, when the viewport leaves it the room; else
-// over the window's band, in one row. Its rows are never less than the band's height.
-export function transportPlace({ band, scale, top, windowHeight, viewportHeight }) {
-    const row = band.height * Math.max(scale, 1);
+// over the window's band, in one row. Its rows are never less than the band's height, nor
+// on a touch screen than a finger's target.
+export function transportPlace({ band, scale, top, windowHeight, viewportHeight, touch = false }) {
+    const least = touch ? TOUCH_TARGET : 0;
+    const row = Math.max(band.height * Math.max(scale, 1), least);
     const below = top + windowHeight * scale;
     return viewportHeight - below >= 2 * row ? { top: below, row, over: false }
-        : { top: top + band.top * scale, row: band.height * scale, over: true };
+        : { top: top + band.top * scale, row: Math.max(band.height * scale, least), over: true };
 }
 
 export class Transport {
@@ -75,28 +77,42 @@ export class Transport {
         this.position.textContent = this.core.transportText(tick);
     }
 
-    // Placed for the window at `scale`, its left and top in CSS pixels; the track under the
-    // surface's interior, so that a tick stands under its grid mark.
-    fit({ scale, left, top }) {
+    // Placed for the window at `scale`, its left and top in CSS pixels, the track under the
+    // surface's interior, so that a tick stands under its grid mark; or on a narrow screen
+    // in the layout's box, the track across it.
+    fit(place) {
+        if (place.narrow) {
+            const { left, top, width, row } = place.transport;
+            this.lay({ left, top, width, row, over: false, track: { left: row, width: width - row - 12 } });
+            return;
+        }
+        const { scale, left, top } = place;
         const { core } = this;
         const band = core.transportBand;
         const track = core.seekTrack;
-        const place = transportPlace({ band, scale, top, windowHeight: WINDOW.height, viewportHeight: innerHeight });
-        this.over = place.over;
+        const at = transportPlace({ band, scale, top, windowHeight: WINDOW.height,
+            viewportHeight: document.documentElement.clientHeight, touch: this.touch });
+        this.lay({ left, top: at.top, width: band.width * scale, row: at.row, over: at.over,
+            track: { left: track.left * scale, width: track.width * scale }, scale });
+    }
+    // Its box from `left`, `top`, `width` wide, in rows `row` high, one over the window or two
+    // under it, the track from `track.left`, `track.width` wide.
+    lay({ left, top, width, row, over, track, scale = 1 }) {
+        const band = this.core.transportBand;
+        this.over = over;
         const style = this.element.style;
         style.left = `${left}px`;
-        style.top = `${place.top}px`;
-        style.width = `${band.width * scale}px`;
-        style.height = `${place.over ? place.row : 2 * place.row}px`;
-        style.setProperty('--row', `${place.row}px`);
-        style.setProperty('--unit', String(place.row / band.height));
-        const trackLeft = track.left * scale;
-        this.bar.style.left = `${trackLeft}px`;
-        this.bar.style.width = `${track.width * scale}px`;
-        this.playPause.style.left = `${Math.max(0, trackLeft - place.row - 2)}px`;
-        this.position.style.left = `${this.over ? (track.left + track.width + 6) * scale : trackLeft}px`;
-        this.element.classList.toggle('over', this.over);
-        this.setShown(!this.over || this.touch || this.element.contains(document.activeElement));
+        style.top = `${top}px`;
+        style.width = `${width}px`;
+        style.height = `${over ? row : 2 * row}px`;
+        style.setProperty('--row', `${row}px`);
+        style.setProperty('--unit', String(row / band.height));
+        this.bar.style.left = `${track.left}px`;
+        this.bar.style.width = `${track.width}px`;
+        this.playPause.style.left = `${Math.max(0, track.left - row - 2)}px`;
+        this.position.style.left = `${over ? track.left + track.width + 6 * scale : track.left}px`;
+        this.element.classList.toggle('over', over);
+        this.setShown(!over || this.touch || this.element.contains(document.activeElement));
     }
 
     // Over the window: shown now, and gone once the pointer has been still long enough,

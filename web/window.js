@@ -1,11 +1,15 @@
 // The window: its controls made from the core's layout table, scaled as a whole to the
-// viewport, the look each step gives, the pause mark and the surface's name, and the
-// page's messages.
+// visible area or laid out for a narrow screen, the look each step gives, the pause mark
+// and the surface's name, and the page's messages.
+import { GAP, placeFor, union } from './fit.js';
 import { controlBox, cssColour, lines, linesShown } from './layout.js';
 
 const page = document.getElementById('Principal');
 
-export const WINDOW = { width: 1000, height: 767 };
+// The picture frames, each with its picture and captions, kept together on a narrow screen.
+const FRAMES = [['Line5', 'Line6', 'Line7', 'Line8', 'Image1', 'Label8', 'Label9'],
+    ['Line1', 'Line2', 'Line3', 'Line4', 'Image2', 'Label6', 'Label7']];
+const NOTICE = 'Label5';
 // The window's faces at its own size (orvane.css), a caption's line and the height of its
 // letters above the baseline, in window pixels.
 export const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", sans-serif',
@@ -32,9 +36,20 @@ export function say(text, action) {
 
 // Pixels of the window, scaled with it.
 function place(element, rect) {
+    element.style.removeProperty('--scale');
     for (const side of ['left', 'top', 'width', 'height'])
         element.style[side] = `calc(${rect[side]}px * var(--scale))`;
 }
+
+// A box in CSS pixels, its text and borders at `scale`.
+function put(element, box, scale = 1) {
+    element.style.setProperty('--scale', String(scale));
+    for (const side of ['left', 'top', 'width', 'height']) element.style[side] = `${box[side]}px`;
+}
+
+// `rect` of a group whose box is `from`, moved to `origin` at `scale`.
+const moved = (rect, from, origin, scale) => ({ left: origin.left + (rect.left - from.left) * scale,
+    top: origin.top + (rect.top - from.top) * scale, width: rect.width * scale, height: rect.height * scale });
 
 const measure = document.createElement('canvas').getContext('2d');
 function breakLines(text, face, width) {
@@ -47,6 +62,8 @@ export class PageWindow {
     constructor(core, onButton) {
         this.core = core;
         this.credits = [];
+        // Each control's element and rectangle, by name.
+        this.pieces = new Map();
         const focusable = [];
         for (const row of core.controls) {
             const rect = controlBox(row.shape, core.px);
@@ -57,6 +74,7 @@ export class PageWindow {
             if (words?.name && row.kind === core.ControlKind.Button) element.setAttribute('aria-label', words.name);
             if (words?.description) element.setAttribute('aria-description', words.description);
             place(element, rect);
+            this.pieces.set(row.name, { element, rect, text: row.text, shown: element.textContent });
             const { Button, PictureBox } = core.ControlKind;
             if (row.kind === Button || row.kind === PictureBox) focusable.push({ element, tabIndex: row.tabIndex });
             else page.append(element);
@@ -84,6 +102,9 @@ export class PageWindow {
         this.soundControl = this.add('button', core.soundControl);
         this.soundControl.type = 'button';
         this.soundControl.id = 'sound';
+        for (const [name, element, rect] of [['paused', this.pauseMark, core.pauseMark],
+            ['sound', this.soundControl, core.soundControl]])
+            this.pieces.set(name, { element, rect });
     }
     // The element for a row of the layout at `rect`, or null for the timer, which shows nothing.
     control(row, rect, onButton) {
@@ -137,9 +158,10 @@ export class PageWindow {
         const colour = cssColour(background);
         page.style.background = colour;
         document.body.style.background = colour;
+        // Moved by a transform, which the browser composes without laying the page out again.
         for (const credit of this.credits) {
             const left = scrolled ? this.core.px(credit.leading ? leadingCaption : trailingCaption) : credit.rect.left;
-            credit.element.style.left = `calc(${left}px * var(--scale))`;
+            credit.element.style.transform = `translateX(calc(${left - credit.rect.left}px * var(--scale)))`;
         }
     }
     // The pause mark: the tick while paused, nothing playing.
@@ -157,18 +179,68 @@ export class PageWindow {
     name(text) {
         this.surface.setAttribute('aria-label', text);
     }
-    // The window scaled as a whole to fit the viewport, centred on device pixels; answers
-    // its scale, the screen's device pixel ratio and where its top left corner stands.
+    // The layout for the visible area (not the layout viewport, which a phone's browser
+    // widens to hold a page wider than the screen); answers it with the screen's device
+    // pixel ratio and, on a narrow screen, the surface's and the transport's places.
     fit() {
-        const scale = Math.min(innerWidth / WINDOW.width, innerHeight / WINDOW.height);
+        const root = document.documentElement;
+        const view = { width: root.clientWidth, height: root.clientHeight };
         const ratio = devicePixelRatio || 1;
-        const snap = (v) => Math.round(v * ratio) / ratio;
-        const left = snap((innerWidth - WINDOW.width * scale) / 2);
-        const top = snap((innerHeight - WINDOW.height * scale) / 2);
+        const pieces = {
+            buttons: this.buttons().length,
+            pictures: union(FRAMES[0].map((name) => this.pieces.get(name).rect)),
+        };
+        const place = placeFor(view, ratio, pieces);
+        root.classList.toggle('narrow', place.narrow);
+        if (place.narrow) this.narrow(place, view);
+        else this.whole(place);
+        return { ...place, ratio };
+    }
+    // The buttons and the sound control, top to bottom in the window.
+    buttons() {
+        const { Button } = this.core.ControlKind;
+        return this.core.controls.filter((row) => row.kind === Button).map((row) => this.pieces.get(row.name))
+            .concat(this.pieces.get('sound')).sort((a, b) => a.rect.top - b.rect.top);
+    }
+    // The window as a whole at `scale`, from `left`, `top`.
+    whole({ scale, left, top }) {
+        for (const [name, { element, rect, shown }] of this.pieces) {
+            place(element, rect);
+            if (name === NOTICE) element.textContent = shown;
+        }
+        Object.assign(page.style, { width: '', height: '' });
         page.style.setProperty('--scale', String(scale));
         page.style.setProperty('--left', `${left}px`);
         page.style.setProperty('--top', `${top}px`);
-        return { scale, ratio, left, top };
+    }
+    // The narrow layout `place` in `view`.
+    narrow(place, view) {
+        const { surface } = place;
+        const box = (name) => this.pieces.get(name);
+        put(box('Picture1').element, { left: surface.left, top: surface.top, width: surface.size, height: surface.size });
+        // The pause mark over the surface's top right corner.
+        const mark = box('paused');
+        put(mark.element, { ...mark.rect, left: surface.left + surface.size - mark.rect.width - GAP, top: surface.top + GAP });
+        this.buttons().forEach(({ element }, i) => put(element, place.buttons[i]));
+        FRAMES.forEach((names, i) => {
+            const from = union(names.map((name) => box(name).rect));
+            for (const name of names) put(box(name).element, moved(box(name).rect, from, place.frames[i], place.frames[i].scale),
+                place.frames[i].scale);
+        });
+        // The notice, broken again to the screen's width, then the credits' band.
+        const notice = box(NOTICE);
+        const width = view.width - 2 * GAP;
+        const shown = breakLines(notice.text, FACES.caption, width);
+        const noticeBox = { left: GAP, top: place.next, width, height: shown.length * LINE_HEIGHT + 4 };
+        notice.element.textContent = shown.join('\n');
+        put(notice.element, noticeBox);
+        const credits = union(this.credits.map((credit) => credit.rect));
+        const band = { left: 0, top: noticeBox.top + noticeBox.height + GAP };
+        for (const { element, rect } of this.credits) put(element, moved(rect, { left: 0, top: credits.top }, band, 1));
+        page.style.setProperty('--scale', '1');
+        page.style.setProperty('--left', '0px');
+        page.style.setProperty('--top', '0px');
+        Object.assign(page.style, { width: `${view.width}px`, height: `${band.top + credits.height + GAP}px` });
     }
     // The window is ready, or could not start.
     ready(how) {

@@ -31,9 +31,12 @@ const state = (page) => page.evaluate(() => ({
     message: document.getElementById('message').hidden ? null : document.getElementById('message').textContent,
 }));
 const waitTick = (page, test, arg) => page.waitForFunction(test, arg, { timeout: 10000 });
-// The recording is fetched and its length known: from now a gesture starts it at once.
-const recordingReady = (page) =>
-    page.waitForFunction(() => window.orvane.sound.audio.readyState >= HTMLMediaElement.HAVE_METADATA);
+// The recording fetched ahead of the first gesture, which otherwise asks for it, and its
+// length known: from now a gesture starts it at once.
+const recordingReady = async (page) => {
+    await page.evaluate(() => window.orvane.sound.load());
+    await page.waitForFunction(() => window.orvane.sound.audio.readyState >= HTMLMediaElement.HAVE_METADATA);
+};
 
 describe('the clock', () => {
     it('ticks every 189 ms on its time base over 10 s', async () => {
@@ -497,8 +500,9 @@ describe('sound', () => {
             const silent = await serve({ '/': site }, { replace: { '/orvane.m4a': bytes } });
             try {
                 const { page, console } = await open(browser, silent.url);
-                await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
+                // The first gesture asks for the recording.
                 await page.mouse.click(900, 360);
+                await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
                 await waitTick(page, () => window.orvane.tick() > 3);
                 const at = await state(page);
                 assert.ok(at.audioPaused);

@@ -5,7 +5,7 @@ import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { compareCanvas, launch, open, ownLines, serve, site, stills } from './support.mjs';
+import { compareCanvas, launch, open, ownLines, probe, serve, site, stills } from './support.mjs';
 
 let browser;
 before(async () => {
@@ -36,6 +36,37 @@ describe('the page opened as a file', () => {
     });
 });
 
+describe('what the page loads', () => {
+    // The recording (1.49 MB) waits for a gesture; what the page shows first, its fonts and
+    // pictures the most of it, stays within 0.65 MiB.
+    it('is at most 0.65 MiB until the first gesture, which fetches the recording', async () => {
+        const server = await serve({ '/': site });
+        try {
+            const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+            const page = await context.newPage();
+            const loaded = [];
+            // A body still coming as the page closes is no longer counted.
+            page.on('response', (response) => response.body().then((body) => {
+                loaded.push({ path: new URL(response.url()).pathname, bytes: body.length });
+            }, () => {}));
+            await page.goto(server.url);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+            await probe(page);
+            await page.waitForLoadState('networkidle');
+            const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
+            assert.ok(bytes <= 0.65 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
+            assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
+            const fetched = page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
+            await page.mouse.click(900, 360);
+            await fetched;
+            await page.waitForFunction(() => !window.orvane.sound.audio.paused);
+            await context.close();
+        } finally {
+            server.close();
+        }
+    });
+});
+
 describe('the page opened as a file without its recording', () => {
     it('says the recording may be missing, not only that it cannot be decoded', async () => {
         const folder = mkdtempSync(join(tmpdir(), 'orvane-site-'));
@@ -43,6 +74,8 @@ describe('the page opened as a file without its recording', () => {
             cpSync(site, folder, { recursive: true });
             rmSync(join(folder, 'orvane.m4a'));
             const { page } = await open(browser, `file://${join(folder, 'index.html')}`);
+            // The first gesture asks for the recording.
+            await page.mouse.click(900, 360);
             await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
             assert.match(await page.locator('#sound').getAttribute('title'),
                 /orvane\.m4a is missing beside the page, or this browser cannot decode it/);

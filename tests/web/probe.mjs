@@ -24,4 +24,4 @@ function measureCycle() {
 }
 
 window.orvane = { tick: () => core.tick(), paused: () => presentation.paused, sound: presentation.sound, core,
-    measureCycle };
+    measureCycle, surfaceRatio: () => presentation.canvas.ratio };

@@ -48,6 +48,7 @@ export const SECTION_WALKS = [
 const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4', '.ttf': 'font/ttf',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `folders` by their prefixes ({'/': site, '/expected/': stills}); anything else 404s.
@@ -180,4 +181,37 @@ export function compareCanvas(page, url) {
 // The page's own console lines of `types`: the browser's lines about a missing file aside.
 export function ownLines(lines, types = ['error', 'pageerror']) {
     return lines.filter((line) => types.includes(line.type) && !/^Failed to load resource/.test(line.text));
+}
+
+// How many of the surface's pixels on screen (a screenshot at the device's pixels) differ
+// from the PNG at `url`, and the first that does: what the browser shows, not only what the
+// canvas holds. The pause mark, which stands over the surface on a narrow screen, is hidden.
+export async function compareScreen(page, url) {
+    await page.evaluate(() => { document.getElementById('paused').style.visibility = 'hidden'; });
+    const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
+    await page.evaluate(() => { document.getElementById('paused').style.visibility = ''; });
+    return page.evaluate(async ({ address, shot }) => {
+        const decode = async (blob) => {
+            const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+            const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+            context.drawImage(bitmap, 0, 0);
+            return context.getImageData(0, 0, bitmap.width, bitmap.height);
+        };
+        const want = await decode(await (await fetch(address)).blob());
+        const bytes = Uint8Array.from(atob(shot), (c) => c.charCodeAt(0));
+        const screen = await decode(new Blob([bytes], { type: 'image/png' }));
+        const box = document.querySelector('#Principal canvas').getBoundingClientRect();
+        const [x0, y0] = [Math.round(box.left * devicePixelRatio), Math.round(box.top * devicePixelRatio)];
+        const result = { at: [x0, y0], shown: [Math.round(box.width * devicePixelRatio),
+            Math.round(box.height * devicePixelRatio)], expectedSize: [want.width, want.height], differ: 0 };
+        for (let y = 0; y < want.height; ++y) {
+            for (let x = 0; x < want.width; ++x) {
+                const i = (y * want.width + x) * 4;
+                const j = ((y0 + y) * screen.width + x0 + x) * 4;
+                if ([0, 1, 2].some((k) => want.data[i + k] !== screen.data[j + k]) && !result.differ++)
+                    result.first = { x, y, want: [...want.data.subarray(i, i + 3)], have: [...screen.data.subarray(j, j + 3)] };
+            }
+        }
+        return result;
+    }, { address: url, shot });
 }

@@ -124,7 +124,7 @@ describe('the window on the page', () => {
 
     // Viewport, ratio, and the scale the window takes: the largest that fits, centred.
     const FITS = [
-        { viewport: { width: 390, height: 844 }, ratio: 3, scale: 0.39 },
+        { viewport: { width: 800, height: 600 }, ratio: 1, scale: 600 / 767 },
         { viewport: { width: 2000, height: 1000 }, ratio: 1, scale: 1000 / 767 },
         { viewport: { width: 1000, height: 767 }, ratio: 2, scale: 1 },
     ];
@@ -147,10 +147,15 @@ describe('the window on the page', () => {
                 assert.ok(over < 1, `${name} reaches ${over} px past its inside: ${JSON.stringify(text)}`);
             }
             // The canvas holds one device pixel for each of its pixels (the layout's sizes come
-            // in 64ths of a CSS pixel, snapped to device pixels as they are painted).
-            const [, , canvasWidth, , backing] = found.canvas;
-            assert.equal(backing, Math.round(663 * scale * ratio));
+            // in 64ths of a CSS pixel, snapped to device pixels as they are painted), at a
+            // scale the screen shows exactly, centred in the interior it nearly fills.
+            const [canvasLeft, canvasTop, canvasWidth, , backing] = found.canvas;
+            const interior = 663 * scale * ratio;
+            assert.ok(backing <= interior && backing > 0.9 * interior, `${backing} device px in ${interior}`);
             assert.ok(Math.abs(canvasWidth * ratio - backing) < 0.5, `${canvasWidth} css px for ${backing}`);
+            const [pictureLeft, pictureTop, pictureWidth] = found.Picture1;
+            for (const [at, from] of [[canvasLeft, pictureLeft], [canvasTop, pictureTop]])
+                assert.ok(Math.abs(at + canvasWidth / 2 - (from + pictureWidth / 2)) <= 1, `canvas at ${found.canvas}`);
         });
     }
 });

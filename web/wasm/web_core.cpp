@@ -6,6 +6,7 @@
 #include "core/key_help.h"
 #include "core/keys.h"
 #include "core/layout.h"
+#include "core/media_position.h"
 #include "core/presentation.h"
 #include "core/timeline.h"
 #include "web_raster.h"
@@ -321,6 +322,19 @@ int lastTick()
 {
     return kLastTick;
 }
+// The cycle as a media player's track, in microseconds (whole numbers a double holds exactly).
+double cycleLength()
+{
+    return double(kCycleMicros);
+}
+double positionOfTick(int tick)
+{
+    return double(positionOf(tick));
+}
+int tickAtPositionOf(double position)
+{
+    return tickAtPosition(Micros(std::llround(position)));
+}
 
 // The words for an offset of `offset` microseconds, as the window shows them.
 std::string offsetText(double offset)
@@ -504,4 +518,7 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("slowestRate", &slowestRate);
     function("fastestRate", &fastestRate);
     function("rate", &rate);
+    function("cycleLength", &cycleLength);
+    function("positionOf", &positionOfTick);
+    function("tickAtPosition", &tickAtPositionOf);
 }
