@@ -45,11 +45,9 @@ heard_clock=$ORVANE_BUILD/bench/orvane_heard_clock offset_tool=$ORVANE_BUILD/tes
 [ -x "$xcb_floor" ] || fail "$xcb_floor is not built (it needs libxcb1-dev)"
 [ -x "$watch_shown" ] || fail "$watch_shown is not built (it needs libxcb1-dev)"
 [ -x "$offset_tool" ] || fail "$offset_tool is not built (configure $ORVANE_BUILD with -DORVANE_TESTS=ON)"
-# Noise for the restarts, every stretch of it found at one place only, kept below 6 kHz,
-# which a server that resamples for its graph keeps as it is; as long as the recording.
+# Noise for the restarts, as long as the recording.
 noise=$WORK/noise.wav noise_raw=$WORK/noise.raw
-sox -n -r 44100 -c 1 -b 16 "$noise" synth 124 whitenoise vol 0.5 sinc -6000
-sox "$noise" -t raw "$noise_raw"
+write_noise "$noise" 124
 # The recording twice over, so that paplay plays on past the cycle measured.
 recording_twice=$WORK/recording-twice.wav
 sox "$ORVANE_BUILD/orvane.wav" "$ORVANE_BUILD/orvane.wav" "$recording_twice"
@@ -57,11 +55,6 @@ sox "$ORVANE_BUILD/orvane.wav" "$ORVANE_BUILD/orvane.wav" "$recording_twice"
 # Whether a window named $2 shows on display $1, or process $3 has ended.
 shown_or_ended() {
     DISPLAY=$1 quiet xdotool search --onlyvisible --name "^$2\$" || ended "$3"
-}
-
-# Whether the null sink on sound server $1 renders less than 20 ms ahead.
-sink_caught_up() {
-    PULSE_SERVER=$1 pactl list sinks | awk '$1 == "Latency:" {lead = $2} END{exit !(lead != "" && lead < 20000)}'
 }
 
 # Starts build $1's program (build $2 of the run) with the arguments after them on its
@@ -83,9 +76,6 @@ launch() {
     "${RECORDER[@]}" <"$samples" >"$WORK/heard$i.txt" &
     RECORDER_PID=$!
     track "$RECORDER_PID"
-    # An idle null sink renders up to 2 s ahead, and the monitor's short latency only takes
-    # hold once that lead is spent: measured before then, a sample arrives when the lead runs
-    # out, whatever the program did.
     WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up "${pulse[$i]}" || fail "the null sink kept its lead"
     DISPLAY=${displays[$i]} "$watch_shown" orvane 30 >"$shown" &
     window=$!

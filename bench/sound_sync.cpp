@@ -4,13 +4,18 @@
 // recording caught up), and how far the heard position of the recording is from the
 // picture's tick at every tick.
 //
-//   orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--trace FILE]
+//   orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--offset MS]
+//                     [--recording FILE] [--trace FILE] [--picture-times FILE]
 //
 // runs N ticks (default two cycles), pressing Reset every N ticks when asked, or pausing
-// every N ticks for 300 ms, which should leave the recording where the picture is. TRACE gets a
+// every N ticks for 300 ms, which should leave the recording where the picture is; with an
+// offset, the recording heard MS later than the picture; FILE in place of the recording
+// beside the program. PICTURE-TIMES gets a line per tick drawn: the tick and when, in
+// nanoseconds of the wall clock, for a recorder of the sink's monitor on the same clock. TRACE gets a
 // line per tick: start, tick, seconds since that start was asked for, the heard position
 // of the recording, and their offset. bench/sound.sh and tests/e2e/sound_sync.sh run it.
 
+#include "bench/wall_clock.h"
 #include "model/cycle.h"
 #include "shell/desktop_viewer.h"
 #include "shell/player_sound.h"
@@ -37,7 +42,8 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The program's sound service, noting when each start of the recording was asked for.
+// The program's sound service, noting when each start of the recording (any sound but the
+// silencer) was asked for.
 class TimedSound : public orvane::SoundService {
 public:
     struct Start {
@@ -49,7 +55,7 @@ public:
     {
         sound_.play(path, from, held);
         ++requests_;
-        if (QFileInfo(path).fileName() == QLatin1String(orvane::kRecordingWav + 1))
+        if (QFileInfo(path).fileName() != QLatin1String(orvane::kSilencerWav + 1))
             starts.push_back({requests_, Clock::now()});
     }
     void pause(orvane::Micros at) override { sound_.pause(at); }
@@ -81,7 +87,10 @@ struct Options {
     int ticks = 2 * orvane::kCycleTicks;
     int resetEvery = 0;
     int pauseEvery = 0;
+    int offsetMs = 0;
+    const char *recording = nullptr;
     const char *trace = nullptr;
+    const char *pictureTimes = nullptr;
 };
 
 bool parse(int argc, char *argv[], Options &options)
@@ -93,8 +102,14 @@ bool parse(int argc, char *argv[], Options &options)
             options.resetEvery = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--pause-every") == 0)
             options.pauseEvery = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--offset") == 0)
+            options.offsetMs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--recording") == 0)
+            options.recording = argv[i + 1];
         else if (std::strcmp(argv[i], "--trace") == 0)
             options.trace = argv[i + 1];
+        else if (std::strcmp(argv[i], "--picture-times") == 0)
+            options.pictureTimes = argv[i + 1];
         else
             return false;
     }
@@ -108,23 +123,28 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--trace FILE]\n");
+        std::fprintf(stderr, "usage: orvane_sound_sync [--ticks N] [--reset-every N] [--pause-every N] [--offset MS] "
+                             "[--recording FILE] [--trace FILE] [--picture-times FILE]\n");
         return 2;
     }
     FILE *trace = options.trace ? std::fopen(options.trace, "w") : nullptr;
+    FILE *pictureTimes = options.pictureTimes ? std::fopen(options.pictureTimes, "w") : nullptr;
     TimedSound sound;
     orvane::DesktopViewerRegistry viewer;
     orvane::Principal window({.sound = &sound,
                               .automation = &viewer,
                               .programFolder = ORVANE_PROGRAM_DIR,
-                              .recording = orvane::recordingBeside(ORVANE_PROGRAM_DIR)});
+                              .recording = options.recording ? QString::fromLocal8Bit(options.recording)
+                                                             : orvane::recordingBeside(ORVANE_PROGRAM_DIR),
+                              .start = {.offset = orvane::Micros(options.offsetMs) * 1000}});
 
     std::vector<Measured> measured;
     int ticks = 0;
     // Connected after the window's own handler, so it runs once the tick is drawn.
     QObject::connect(&window.timer(), &QTimer::timeout, [&] {
         const auto now = Clock::now();
+        if (pictureTimes)
+            std::fprintf(pictureTimes, "%d %lld\n", window.modulo().Contador, wallClockNanoseconds());
         if (++ticks > options.ticks) {
             QCoreApplication::quit();
             return;
@@ -162,8 +182,10 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.show();
     app.exec();
-    if (trace)
-        std::fclose(trace);
+    for (FILE *file : {trace, pictureTimes}) {
+        if (file)
+            std::fclose(file);
+    }
 
     std::printf("%-6s %-18s %-13s %-42s %s\n", "start", "first heard after", "from", "audio - picture since it",
                 "at its end");

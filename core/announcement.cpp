@@ -17,6 +17,14 @@ std::string tickName(int tick, bool paused)
     return "tempo model, tick " + std::to_string(tick) + " of 0 to " + std::to_string(kLastTick);
 }
 
+std::string offsetWords(Micros offset)
+{
+    if (offset == 0)
+        return "sound in step with the picture";
+    const Micros ms = (offset < 0 ? -offset : offset) / 1000;
+    return "sound " + std::to_string(ms) + " ms " + (offset < 0 ? "earlier" : "later") + " than the picture";
+}
+
 TickAnnouncer::Answer TickAnnouncer::show(Micros now, int tick, bool paused, Micros period)
 {
     // A person stepping through a still waits for each answer, and pausing or playing is

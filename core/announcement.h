@@ -35,6 +35,10 @@ inline constexpr AccessibleText kAccessibleTexts[] = {
 // The surface's name: "tempo model, tick N of 0 to 652", or "tempo model, paused at tick N".
 std::string tickName(int tick, bool paused);
 
+// The offset as a front end shows it for a moment: "sound 250 ms later than the picture",
+// "sound 30 ms earlier than the picture", or "sound in step with the picture".
+std::string offsetWords(Micros offset);
+
 // When the surface's name changes: at most once a second while the clock runs, so that a
 // screen reader is not flooded; a tick shown sooner is named by the first tick after the
 // second is up, or, if none comes, soon after it. Paused, or pausing and playing, at once.

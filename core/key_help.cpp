@@ -39,6 +39,10 @@ const char *keyName(Key key)
         return "F11";
     case Key::F:
         return "F";
+    case Key::CtrlEquals:
+        return "Ctrl+=";
+    case Key::CtrlMinus:
+        return "Ctrl+-";
     }
     return "";
 }
@@ -74,6 +78,10 @@ const char *commandText(Command command)
         return "shows the keys' help, or closes it";
     case Command::FullScreen:
         return "full screen, or back to the window";
+    case Command::SoundLater:
+        return "the recording heard 10 ms later than the picture";
+    case Command::SoundEarlier:
+        return "the recording heard 10 ms earlier than the picture";
     }
     return "";
 }

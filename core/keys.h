@@ -20,6 +20,8 @@ enum class Command {
     Exit,           // its cancel button
     Help,           // the keys' help shown, or hidden again: the front end's own
     FullScreen,     // the window over the whole screen, or back: the front end's own
+    SoundLater,     // the recording heard a step later than the picture
+    SoundEarlier,   // a step earlier
 };
 
 // The keys every front end reads, named for what is printed on them; each front end maps
@@ -40,7 +42,9 @@ enum class Key {
     Question,
     F1,
     F11,
-    F
+    F,
+    CtrlEquals,
+    CtrlMinus
 };
 
 struct KeyBinding {
@@ -66,6 +70,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {Key::F1, Command::Help, false},
     {Key::F11, Command::FullScreen, false},
     {Key::F, Command::FullScreen, false},
+    {Key::CtrlEquals, Command::SoundLater, false},
+    {Key::CtrlMinus, Command::SoundEarlier, false},
 };
 
 // Where the key comes from: a focused button presses itself on some keys.

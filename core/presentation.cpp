@@ -119,6 +119,7 @@ Step Presentation::timed(Step step)
 Step Presentation::load(Micros now, StartAt start)
 {
     checkTick(start.tick);
+    offset_ = std::clamp(start.offset, -kMostOffset, kMostOffset);
     modulo_.load();
     state_ = start.paused ? State::Paused : State::Running;
     cycleStart_ = CycleStart::Load;
@@ -132,6 +133,7 @@ Step Presentation::load(Micros now, StartAt start)
     }
     clock_.start(now, 0);
     Step step = cue(SoundCue::Recording);
+    step.soundFrom = -offset_;
     step.clear = true;
     step.look = loadLook();
     step.draw = Drawing::Tick;
@@ -160,11 +162,12 @@ Step Presentation::timer(Micros now)
         cycleStart_ = CycleStart::Wrap;
         if (range == TickSpan{} && due == 0) {
             step.sound = SoundCue::Recording;
+            step.soundFrom = -offset_;
             step.draw = Drawing::Tick;
         } else {
             // Begun again inside the cycle, or caught up past its start: as a move shows it.
             step.sound = SoundCue::RecordingFrom;
-            step.soundFrom = clock_.placeAt(now);
+            step.soundFrom = soundAt(now);
             step.draw = Drawing::Cycle;
         }
     } else {
@@ -183,6 +186,7 @@ Step Presentation::reset(Micros now)
     cycleStart_ = CycleStart::Reset;
     clock_.start(now, 0);
     Step step = cue(SoundCue::SilenceThenRecording);
+    step.soundFrom = -offset_;
     step.clear = true;
     return timed(step);
 }
@@ -221,6 +225,11 @@ Step Presentation::command(Micros now, Command command)
         return state_ == State::Unloaded || state_ == State::Ended ? timed({}) : reset(now);
     case Command::Exit:
         return state_ == State::Unloaded || state_ == State::Ended ? timed({}) : unload(now);
+    case Command::SoundLater:
+    case Command::SoundEarlier:
+        if (state_ == State::Unloaded || state_ == State::Ended)
+            return timed({});
+        return moveOffset(now, command == Command::SoundLater ? kOffsetStep : -kOffsetStep);
     case Command::Mute: {
         if (state_ == State::Unloaded || state_ == State::Ended)
             return {};
@@ -296,7 +305,7 @@ Step Presentation::at(Micros now, std::int16_t tick)
     step.clear = true;
     step.draw = Drawing::Cycle;
     step.look = lookAt(tick);
-    step.soundFrom = tick * kTickMicros;
+    step.soundFrom = tick * kTickMicros - offset_;
     clock_.start(now, tick);
     if (state_ == State::Paused) {
         clock_.hold(now, tick);
@@ -313,7 +322,21 @@ Step Presentation::pause(Micros now)
     state_ = State::Paused;
     clock_.hold(now, tick());
     Step step = cue(SoundCue::Pause);
-    step.soundFrom = clock_.placeAt(now);
+    step.soundFrom = soundAt(now);
+    return timed(step);
+}
+
+Step Presentation::moveOffset(Micros now, Micros by)
+{
+    offset_ = std::clamp(offset_ + by, -kMostOffset, kMostOffset);
+    Step step;
+    step.offset = offset_;
+    // Stopped, the recording is silent until it starts again, with the new offset.
+    if (state_ == State::Running)
+        step.sound = SoundCue::RecordingFrom;
+    else if (state_ == State::Paused)
+        step.sound = SoundCue::PausedAt;
+    step.soundFrom = soundAt(now);
     return timed(step);
 }
 
@@ -321,7 +344,7 @@ Step Presentation::resume(Micros now)
 {
     state_ = State::Running;
     Step step = cue(SoundCue::Resume);
-    step.soundFrom = clock_.placeAt(now);
+    step.soundFrom = soundAt(now);
     clock_.resume(now);
     return timed(step);
 }

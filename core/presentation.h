@@ -48,10 +48,18 @@ enum class Drawing {
     CatchUp, // every tick after the one shown up to the current one: the clock was held up
 };
 
-// Where the presentation starts at load: a tick, playing or paused there.
+// How much later than the picture the recording is heard, for an output or a recording of
+// one's own: below 0 it is heard earlier, from that far into it at the start. Kept within a
+// minute either way; a key moves it by a step.
+inline constexpr Micros kMostOffset = 60 * kMicrosPerSecond;
+inline constexpr Micros kOffsetStep = 10'000;
+
+// Where the presentation starts at load: a tick, playing or paused there, and the offset of
+// its recording.
 struct StartAt {
     std::int16_t tick = 0;
     bool paused = false;
+    Micros offset = 0;
 };
 
 // Ticks the clock goes round, both included.
@@ -70,13 +78,17 @@ struct Step {
     std::optional<Micros> due;
     bool clear = false;
     SoundCue sound = SoundCue::None;
-    Micros soundFrom = 0; // microseconds into the recording
+    // Microseconds into the recording; below 0 (an offset heard later) the recording's first
+    // sample is that far off, silence until then.
+    Micros soundFrom = 0;
     // Set: the rate the recording plays at from now on, its pitch kept: the clock's, or a
     // little off it while a recording heard off its place is brought back.
     std::optional<double> soundRate;
     std::optional<bool> muted;      // set: the sound is now off (true) or on
     std::optional<WindowLook> look; // unset: the window keeps what it shows
     Drawing draw = Drawing::None;
+    // Set: the offset is now this, shown for a moment and kept for the next run.
+    std::optional<Micros> offset;
     bool end = false; // last: the program ends, its clock with it, and handles no further event
     bool operator==(const Step &) const = default;
 };
@@ -131,15 +143,17 @@ public:
     State state() const { return state_; }
     bool muted() const { return muted_; }
     CycleStart cycleStart() const { return cycleStart_; }
+    Micros offset() const { return offset_; }
     double rate() const { return clock_.rate(); }
     // How long a tick lasts at the clock's rate.
     Micros period() const { return static_cast<Micros>(static_cast<double>(kTickMicros) / clock_.rate()); }
     std::optional<TickSpan> loop() const { return loop_; }
     // When the next tick is due; unset while the clock stands still.
     std::optional<Micros> due() const;
-    // Where the recording should be at `now`, in microseconds into it: a step's sound started
-    // later than the step (after a long drawing) starts from here.
-    Micros soundAt(Micros now) const { return clock_.placeAt(now); }
+    // Where the recording should be at `now`, in microseconds into it (the clock's place less
+    // the offset): a step's sound started later than the step (after a long drawing) starts
+    // from here.
+    Micros soundAt(Micros now) const { return clock_.placeAt(now) - offset_; }
 
     // What a timer event shows at `tick`, whatever came before it: tick 0 as the wrap shows it.
     static WindowLook lookAt(std::int16_t tick);
@@ -156,6 +170,8 @@ public:
 private:
     Step at(Micros now, std::int16_t tick);
     Step pause(Micros now);
+    // The offset moved by `by`, the recording heard from its new place.
+    Step moveOffset(Micros now, Micros by);
     Step resume(Micros now);
     // The tick a moving command goes to from `from`.
     static std::int16_t target(Command command, std::int16_t from);
@@ -169,6 +185,7 @@ private:
     Clock clock_;
     std::optional<TickSpan> loop_;
     bool muted_ = false;
+    Micros offset_ = 0;
     State state_ = State::Unloaded;
     CycleStart cycleStart_ = CycleStart::Load;
     // The tick after the last one drawn, where a catching up starts.

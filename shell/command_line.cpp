@@ -172,6 +172,26 @@ QString keysForHelp()
     return text + wrapped(QString::fromStdString(keyHelpNote())) + QLatin1Char('\n');
 }
 
+CommandOption offsetOption(const QString &description, std::int64_t most, std::int64_t &offset, bool &given)
+{
+    return {{QStringLiteral("offset")},
+            description,
+            QStringLiteral("MS"),
+            [most, &offset, &given](const QString &value) {
+                const qint64 mostMs = most / 1000;
+                bool number = false;
+                const qint64 ms = value.toLongLong(&number);
+                if (!number || ms < -mostMs || ms > mostMs)
+                    return QStringLiteral("--offset: '%1' is not a whole number of milliseconds from %2 to %3")
+                        .arg(readable(value))
+                        .arg(-mostMs)
+                        .arg(mostMs);
+                offset = ms * 1000;
+                given = true;
+                return QString();
+            }};
+}
+
 std::optional<int> parseCommandLine(const QString &program, const QString &summary,
                                     const std::vector<CommandOption> &options, const QStringList &arguments,
                                     QtOptions qtOptions, const QString &afterOptions)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,6 +32,10 @@ struct CommandOption {
 // --recording FILE, taken into `recording` as an absolute path once FILE opens as a regular
 // file; otherwise what the system said of it, with kSystemStatus.
 CommandOption recordingOption(const QString &description, QString &recording);
+
+// --offset MS, taken into `offset` (microseconds) when MS is a whole number of milliseconds
+// no further from 0 than `most` microseconds, with `given` set.
+CommandOption offsetOption(const QString &description, std::int64_t most, std::int64_t &offset, bool &given);
 
 // Whether the program takes Qt's own options (-platform, -display, -style, ...), which its
 // application object then reads from the command line.

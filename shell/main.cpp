@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,8 +38,12 @@ struct ProgramOptions {
     orvane::ScreenMode screen = orvane::ScreenMode::AsMade;
     orvane::StartAt start;
     bool tickGiven = false;
+    bool offsetGiven = false;
     bool newWindow = false;
 };
+
+// Where the offset a key gave is kept, in milliseconds.
+const QString kOffsetSetting = QStringLiteral("sound/offset-ms");
 
 // Takes --fit or --fullscreen, which exclude each other.
 std::function<QString(const QString &)> screenOption(ProgramOptions &options, orvane::ScreenMode mode)
@@ -78,6 +83,8 @@ std::vector<orvane::CommandOption> programOptions(ProgramOptions &options)
              options.start.paused = true;
              return QString();
          }},
+        orvane::offsetOption(QStringLiteral("Hear the sound MS ms later (earlier below 0)."), orvane::kMostOffset,
+                             options.start.offset, options.offsetGiven),
         {{QStringLiteral("new-window")},
          QStringLiteral("Open another window even when orvane is running."),
          QString(),
@@ -113,6 +120,8 @@ orvane::HandOver handOver(const ProgramOptions &options)
     QStringList untakeable;
     if (!options.recording.isEmpty())
         untakeable << QStringLiteral("--recording");
+    if (options.offsetGiven)
+        untakeable << QStringLiteral("--offset");
     if (options.screen == orvane::ScreenMode::Fit)
         untakeable << QStringLiteral("--fit");
     if (options.screen == orvane::ScreenMode::FullScreen)
@@ -199,12 +208,21 @@ int main(int argc, char *argv[])
     orvane::WindowPictures pictures(folder);
     orvane::PlayerSound sound;
     orvane::DesktopViewerRegistry viewer;
+    // The offset a key last gave, unless the command line gives one for this run.
+    QSettings settings(QStringLiteral("orvane"), QStringLiteral("orvane"));
+    if (!options.offsetGiven)
+        options.start.offset = settings.value(kOffsetSetting).toLongLong() * 1000;
     orvane::Principal window(
         {.sound = &sound,
          .automation = &viewer,
          .programFolder = folder,
          .recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording,
          .start = options.start,
+         .rememberOffset =
+             [&settings](orvane::Micros offset) {
+                 settings.setValue(kOffsetSetting, qint64(offset / 1000));
+                 settings.sync();
+             },
          .pictures = &pictures});
     viewer.setFailureHandler(
         [&window](const QString &document, const QString &reason) { window.reportViewerFailure(document, reason); });

@@ -2,6 +2,7 @@
 
 #include "shell/system_path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,24 +17,44 @@ PlayerSound::PlayerSound()
                                readable(QByteArrayView(path)).toUtf8().constData(), reason.c_str());
               })
 {
+    leadIn_.setSingleShot(true);
+    leadIn_.setTimerType(Qt::PreciseTimer);
+    leadIn_.callOnTimeout([this] { goOn(0); });
 }
 
 void PlayerSound::play(const QString &path, Micros from, bool held)
 {
-    playing_ = player_.play(systemPath(path).toStdString(), static_cast<double>(from) / kMicrosPerSecond, held);
+    leadIn_.stop();
+    const bool leadIn = from < 0;
+    playing_ = player_.play(systemPath(path).toStdString(),
+                            static_cast<double>(std::max<Micros>(from, 0)) / kMicrosPerSecond, held || leadIn);
     since_ = std::chrono::steady_clock::now();
-    held_ = held;
+    held_ = held || leadIn;
+    if (leadIn && !held)
+        goOn(from);
 }
 
 void PlayerSound::pause(Micros at)
 {
-    player_.pause(static_cast<double>(at) / kMicrosPerSecond);
+    leadIn_.stop();
+    player_.pause(static_cast<double>(std::max<Micros>(at, 0)) / kMicrosPerSecond);
     held_ = true;
 }
 
 void PlayerSound::resume(Micros at)
 {
-    player_.resume(static_cast<double>(at) / kMicrosPerSecond);
+    goOn(at);
+}
+
+void PlayerSound::goOn(Micros at)
+{
+    if (at < 0) {
+        leadIn_.start(static_cast<int>((-at + 500) / 1000));
+        return;
+    }
+    // Played held, the sound is already at its place.
+    if (held_)
+        player_.resume(static_cast<double>(at) / kMicrosPerSecond);
     since_ = std::chrono::steady_clock::now();
     held_ = false;
 }

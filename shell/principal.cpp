@@ -4,6 +4,7 @@
 #include "shell/command_button.h"
 #include "shell/credit_strip.h"
 #include "shell/key_help_panel.h"
+#include "shell/offset_note.h"
 #include "shell/program_folder.h"
 #include "shell/seek_bar.h"
 #include "shell/system_path.h"
@@ -49,6 +50,7 @@ QFont windowFont(bool bold)
 struct KeyCode {
     int code;
     Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 constexpr KeyCode kKeyCodes[] = {
     {Qt::Key_Space, Key::Space},
@@ -70,19 +72,25 @@ constexpr KeyCode kKeyCodes[] = {
     {Qt::Key_F1, Key::F1},
     {Qt::Key_F11, Key::F11},
     {Qt::Key_F, Key::F},
+    {Qt::Key_Equal, Key::CtrlEquals, Qt::ControlModifier},
+    {Qt::Key_Plus, Key::CtrlEquals, Qt::ControlModifier},
+    {Qt::Key_Minus, Key::CtrlMinus, Qt::ControlModifier},
 };
 
 std::optional<Key> keyFor(const QKeyEvent &event)
 {
-    // With Ctrl, Alt or Meta held a key means something else; the keypad's keys count.
-    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
-        return std::nullopt;
+    // Ctrl, Alt or Meta held, a key means something else unless its row says it; Shift (which
+    // makes Ctrl+= Ctrl++ on some keyboards) and the keypad count alike.
+    const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     for (const KeyCode &entry : kKeyCodes) {
-        if (entry.code == event.key())
+        if (entry.code == event.key() && entry.modifiers == held)
             return entry.key;
     }
     return std::nullopt;
 }
+
+// How far in from the surface's corner the offset's note stands, in pixels.
+constexpr int kOffsetNoteMargin = 6;
 
 // The two bars of the mark, in pixels.
 constexpr int kPauseBarWidth = 3;
@@ -541,6 +549,16 @@ void Principal::paintEvent(QPaintEvent *event)
 void Principal::showPauseMark()
 {
     update(pixelRect(kPauseMarkTwips));
+}
+
+void Principal::showOffset(Micros offset)
+{
+    if (!offsetNote_)
+        offsetNote_ = new OffsetNote(this);
+    offsetNote_->move(Picture1->geometry().topLeft() + QPoint(kOffsetNoteMargin, kOffsetNoteMargin));
+    offsetNote_->say(QString::fromStdString(offsetWords(offset)));
+    if (services_.rememberOffset)
+        services_.rememberOffset(offset);
 }
 
 void Principal::paintPauseMark(QPainter &painter) const

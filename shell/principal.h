@@ -28,6 +28,7 @@ namespace orvane {
 class CreditStrip;
 class KeyHelpPanel;
 class Transport;
+class OffsetNote;
 class WindowPictures;
 
 // What the window needs from outside: its services and how it reports and ends. Tests and
@@ -48,8 +49,11 @@ struct PrincipalServices {
     // The recording that goes with the presentation: the one the command line names, or
     // orvane.wav in the program folder.
     QString recording = {};
-    // Where the presentation starts at load: tick 0 playing, unless the command line says.
+    // Where the presentation starts at load: tick 0 playing, unless the command line says;
+    // with the offset the command line or the last run gave.
     StartAt start = {};
+    // Keeps an offset a key gave for the next run; unset: it lasts this run only.
+    std::function<void(Micros offset)> rememberOffset = {};
     // The pictures, when the program started reading them before the window; otherwise the
     // window reads them itself.
     WindowPictures *pictures = nullptr;
@@ -123,6 +127,7 @@ private:
     void paintPauseMark(QPainter &painter) const;
     void showLook(const WindowLook &look) override;
     void showPauseMark() override;
+    void showOffset(Micros offset) override;
     void end() override;
     void drawCreditsOnServer();
     // Stops the presentation, then opens the document the button stands for.
@@ -140,6 +145,7 @@ private:
     bool ended_ = false;
 
     PictureBox *Picture1 = nullptr;
+    OffsetNote *offsetNote_ = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;

@@ -21,7 +21,7 @@ class SoundService {
 public:
     virtual ~SoundService() = default;
     // `path` from `from` on, microseconds into it; when `held`, the sound waits there until
-    // resume().
+    // resume(). Below 0, `from` is silence until the file's first sample: so far off.
     virtual void play(const QString &path, Micros from, bool held) = 0;
     // Holds the sound at `at` (microseconds into it), where the picture holds, then goes on
     // from where the picture goes on.

@@ -58,6 +58,8 @@ void StepApplier::apply(const Step &step)
         announce(paused);
     if (paused || pauseChanged)
         view_.showPauseMark();
+    if (step.offset)
+        view_.showOffset(*step.offset);
     // From where the clock has got to by now, and the timer from now: the drawing took a while.
     const Micros now = clock_();
     if (soundAfterDrawing)
@@ -105,14 +107,14 @@ void StepApplier::play(const Step &step)
     case SoundCue::None:
         break;
     case SoundCue::Recording:
-        sound.play(sound_.recording, 0, false);
+        sound.play(sound_.recording, step.soundFrom, false);
         break;
     case SoundCue::Silence:
         sound.play(sound_.silencer(), 0, false);
         break;
     case SoundCue::SilenceThenRecording:
         sound.play(sound_.silencer(), 0, false);
-        sound.play(sound_.recording, 0, false);
+        sound.play(sound_.recording, step.soundFrom, false);
         break;
     case SoundCue::Pause:
         sound.pause(soundFrom);

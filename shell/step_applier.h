@@ -21,6 +21,8 @@ public:
     virtual void showLook(const WindowLook &look) = 0;
     // The mark of a paused presentation: shown, changed or gone.
     virtual void showPauseMark() = 0;
+    // The recording's offset from the picture, changed: shown for a moment and kept.
+    virtual void showOffset(Micros offset) = 0;
     // The program ends.
     virtual void end() = 0;
 

@@ -8,9 +8,14 @@ const KEYS = {
     '?': 'Question', F1: 'F1', F11: 'F11', f: 'F', F: 'F',
 };
 
+// Held with Ctrl: the recording heard later or earlier than the picture. Ctrl++ is Ctrl+=
+// with Shift on many keyboards, and the keypad's keys count alike.
+const CTRL_KEYS = { '=': 'CtrlEquals', '+': 'CtrlEquals', '-': 'CtrlMinus' };
+
 // The core's name for the key a keydown event presses, or null: a key of no command, or
-// one held with Ctrl, Alt or Meta, which the browser keeps for itself.
+// one held with Ctrl, Alt or Meta, which the browser keeps for itself but for Ctrl's own.
 export function keyName({ key, ctrlKey, altKey, metaKey }) {
-    if (ctrlKey || altKey || metaKey || !Object.hasOwn(KEYS, key)) return null;
-    return KEYS[key];
+    const table = ctrlKey ? CTRL_KEYS : KEYS;
+    if (altKey || metaKey || !Object.hasOwn(table, key)) return null;
+    return table[key];
 }

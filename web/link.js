@@ -14,5 +14,16 @@ export function parseLink(hash, lastTick) {
     return { moment: { tick, play }, wrong: false };
 }
 
+// The offset (ms) offset=MS asks for, a whole number no further than `most` from 0; null
+// when it asks none; `wrong` when it is no such number.
+export function parseOffset(hash, most) {
+    const parameters = new URLSearchParams(hash.replace(/^#/, ''));
+    if (!parameters.has('offset')) return { offset: null, wrong: false };
+    const value = parameters.get('offset');
+    const offset = /^-?\d{1,5}$/.test(value) ? Number(value) : NaN;
+    if (!(Math.abs(offset) <= most)) return { offset: null, wrong: true };
+    return { offset, wrong: false };
+}
+
 // The address's hash for a page paused at `tick`.
 export const linkTo = (tick) => `#tick=${tick}`;

@@ -5,11 +5,28 @@ import { Canvas } from './canvas.js';
 import { guard, onStop } from './errors.js';
 import { KeyHelp } from './help.js';
 import { keyName } from './keys.js';
-import { linkTo, parseLink } from './link.js';
+import { linkTo, parseLink, parseOffset } from './link.js';
 import { Sound } from './sound.js';
 import { Timer } from './timer.js';
 import { Transport } from './transport.js';
 import { PageWindow, say } from './window.js';
+
+// Where the page keeps the offset a key gave, in milliseconds.
+const OFFSET_KEY = 'orvane.offset-ms';
+// The page's storage; a browser that gives none (a file page in some, a private window)
+// keeps nothing.
+function remember(key, value) {
+    try {
+        localStorage.setItem(key, value);
+    } catch { /* kept for this visit only */ }
+}
+function recall(key) {
+    try {
+        return localStorage.getItem(key);
+    } catch {
+        return null;
+    }
+}
 
 export class Presentation {
     constructor(core) {
@@ -17,7 +34,12 @@ export class Presentation {
         this.state = core.State.Unloaded;
         this.window = new PageWindow(core, guard((role) => this.press(role)));
         this.canvas = new Canvas(core, this.window.canvas, this.window.surfaceRect);
-        this.sound = new Sound(this.window.soundControl, core.SoundCue);
+        // Paused or played from outside the page, the presentation pauses or plays with it.
+        this.sound = new Sound(this.window.soundControl, core.SoundCue, guard((playing) => {
+            const { State, Command } = core;
+            if (this.state === (playing ? State.Paused : State.Running))
+                this.apply(core.command(playing ? Command.Play : Command.Pause));
+        }));
         this.clock = new Timer(guard(() => this.timerEvent()));
         this.transport = new Transport(core, {
             onPlayPause: guard(() => this.apply(core.command(core.Command.PlayPause))),
@@ -41,7 +63,8 @@ export class Presentation {
     start() {
         const moment = this.link();
         this.fit();
-        this.apply(moment ? this.core.load(moment.tick, !moment.play) : this.core.load(0, false));
+        const offset = this.offset() * 1000;
+        this.apply(moment ? this.core.load(moment.tick, !moment.play, offset) : this.core.load(0, false, offset));
         this.window.surface.focus();
         requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         this.window.ready('true');
@@ -58,6 +81,10 @@ export class Presentation {
         if (step.soundRate !== null) this.sound.setRate(step.soundRate);
         if (step.muted !== null) this.sound.setMuted(step.muted);
         if (step.look) this.window.show(step.look);
+        if (step.offset !== null) {
+            this.window.showOffset(core.offsetWords(step.offset));
+            remember(OFFSET_KEY, String(step.offset / 1000));
+        }
         core.draw(step.draw);
         this.canvas.present();
         const stateChanged = step.state !== this.state;
@@ -145,6 +172,15 @@ export class Presentation {
             history.replaceState(null, '', location.pathname + location.search);
         }
         return moment;
+    }
+
+    // The offset (ms) the address gives for this visit, else the one a key last gave.
+    offset() {
+        const most = this.core.mostOffset / 1000;
+        const { offset, wrong } = parseOffset(location.hash, most);
+        if (wrong) console.warn(`orvane: ${location.hash} gives no offset from ${-most} to ${most} ms; taking none`);
+        if (offset !== null) return offset;
+        return Number(recall(OFFSET_KEY)) || 0;
     }
 
     fit() {

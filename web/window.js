@@ -12,6 +12,9 @@ export const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", 
     button: 'bold 11px "Liberation Sans", Arial, sans-serif' };
 const LINE_HEIGHT = 13;
 const ASCENT = 10;
+// The offset's note: how far in from the surface's corner, in window pixels, and how long.
+const OFFSET_NOTE_MARGIN = 6;
+const OFFSET_SHOWN_MS = 1500;
 // A button's border, inside its rectangle.
 const BUTTON_BORDER = 1;
 
@@ -70,6 +73,14 @@ export class PageWindow {
         this.pauseMark.hidden = true;
         // The surface's name says it is paused, as the window's does.
         this.pauseMark.setAttribute('aria-hidden', 'true');
+        // The offset's words for a moment over the surface's corner, as the window shows them.
+        this.offsetNote = this.add('div');
+        this.offsetNote.id = 'offset';
+        this.offsetNote.setAttribute('role', 'status');
+        this.offsetNote.hidden = true;
+        for (const side of ['left', 'top'])
+            this.offsetNote.style[side] = `calc(${this.surfaceRect[side] + OFFSET_NOTE_MARGIN}px * var(--scale))`;
+        this.hideOffset = null;
         this.soundControl = this.add('button', core.soundControl);
         this.soundControl.type = 'button';
         this.soundControl.id = 'sound';
@@ -135,6 +146,13 @@ export class PageWindow {
     showPaused(tick) {
         this.pauseMark.hidden = tick === null;
         this.pauseMark.textContent = tick === null ? '' : String(tick);
+    }
+    // The offset's words, gone again after a moment.
+    showOffset(words) {
+        this.offsetNote.textContent = words;
+        this.offsetNote.hidden = false;
+        clearTimeout(this.hideOffset);
+        this.hideOffset = setTimeout(() => { this.offsetNote.hidden = true; }, OFFSET_SHOWN_MS);
     }
     name(text) {
         this.surface.setAttribute('aria-label', text);

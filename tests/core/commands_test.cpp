@@ -301,6 +301,8 @@ TEST(Keys, EachKeyTakesItsCommandAndOthersNone)
         {Key::F1, C::Help},
         {Key::F11, C::FullScreen},
         {Key::F, C::FullScreen},
+        {Key::CtrlEquals, C::SoundLater},
+        {Key::CtrlMinus, C::SoundEarlier},
     };
     for (const auto &[key, command] : keys)
         EXPECT_EQ(commandFor(key), command);

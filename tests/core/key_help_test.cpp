@@ -17,9 +17,9 @@ namespace {
 TEST(KeyHelp, NamesTheKeysAsAKeyboardDoes)
 {
     const std::pair<Key, const char *> names[] = {
-        {Key::Space, "Space"}, {Key::PageUp, "Page Up"}, {Key::PageDown, "Page Down"},
-        {Key::Home, "Home"},   {Key::End, "End"},        {Key::Escape, "Escape"},
-        {Key::Question, "?"},  {Key::F1, "F1"},          {Key::F11, "F11"},
+        {Key::Space, "Space"}, {Key::PageUp, "Page Up"},    {Key::PageDown, "Page Down"}, {Key::Home, "Home"},
+        {Key::End, "End"},     {Key::Escape, "Escape"},     {Key::Question, "?"},         {Key::F1, "F1"},
+        {Key::F11, "F11"},     {Key::CtrlEquals, "Ctrl+="}, {Key::CtrlMinus, "Ctrl+-"},
     };
     for (const auto &[key, name] : names)
         EXPECT_STREQ(keyName(key), name);
@@ -51,7 +51,8 @@ TEST(KeyHelp, HasOneLineACommandWithEveryKeyThatGivesIt)
         });
         EXPECT_EQ(has, 1) << keyName(binding.key);
     }
-    EXPECT_EQ(lines.size(), 12u);
+    // Ctrl+= and Ctrl+- give a command each.
+    EXPECT_EQ(lines.size(), 14u);
 }
 
 TEST(KeyHelp, SaysWhichKeysAFocusedButtonTakes)

@@ -33,7 +33,7 @@ printf '[Paths]\nPlugins=%s\n' "$WORK/plugins" >"$WORK/bare/qt.conf"
 # stream must hold ("|" between several). Wayland is tried with its plugin installed (the
 # tests install it) and without it (bare/), with XDG_RUNTIME_DIR and without it.
 cases=$(cat <<TABLE
-orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--version|--help|Keys:|Page Up|F11, F
+orvane|--help||0|out|Usage: orvane [options]|--recording <FILE>|--tick <N>|--paused|--offset <MS>|--version|--help|Keys:|Page Up|F11, F
 orvane|-h||0|out|Usage: orvane [options]
 orvane|--version||0|out|orvane $version
 orvane|-v||0|out|orvane $version
@@ -49,6 +49,10 @@ orvane|--tick -1||2|err|'-1'|orvane --help
 orvane|--tick five||2|err|'five'|orvane --help
 orvane|--tick||2|err|--tick|orvane --help
 orvane|--paused --paused||2|err|--paused is given more than once|orvane --help
+orvane|--offset 60001||2|err|--offset: '60001' is not a whole number of milliseconds from -60000 to 60000|orvane --help
+orvane|--offset 2.5||2|err|'2.5'|orvane --help
+orvane|--offset later||2|err|'later'|orvane --help
+orvane|--offset||2|err|--offset|orvane --help
 orvane|||1|err|graphical desktop|orvane-frame
 orvane||DISPLAY=$free_display|1|err|graphical desktop|orvane-frame
 orvane||-u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=$free_display|1|err|graphical desktop

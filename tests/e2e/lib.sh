@@ -227,6 +227,97 @@ hear_for() {
         --latency-msec=20 2>/dev/null | head -c "$bytes" >"$WORK/heard.raw" || true
 }
 
+# Whether the null sink renders less than 20 ms ahead, on server $1 or the current one. An
+# idle null sink renders up to 2 s ahead, and a monitor's short latency only takes hold once
+# that lead is spent: before then, a sample arrives when the lead runs out.
+sink_caught_up() {
+    PULSE_SERVER=${1:-$PULSE_SERVER} pactl list sinks |
+        awk '$1 == "Latency:" {lead = $2} END{exit !(lead != "" && lead < 20000)}'
+}
+
+# Noise as the mono 16-bit WAV file $1, $2 seconds long, and its samples raw beside it
+# ($1 with .raw for .wav): every stretch of it is found at one place only, and it is kept
+# below 6 kHz, which a server that resamples for its graph keeps as it is.
+write_noise() {
+    sox -n -r 44100 -c 1 -b 16 "$1" synth "$2" whitenoise vol 0.5 sinc -6000
+    sox "$1" -t raw "${1%.wav}.raw"
+}
+
+# Runs the command after $1 and $2 while the null sink's monitor is recorded, each sample on
+# the wall clock it arrived by; the command prints a line for each change of the picture: the
+# tick it shows and when, in nanoseconds of the wall clock (as `date +%s%N`). For every change,
+# in $WORK/$1_heard.txt: the tick, its time (s after the first change), how much later than
+# the picture the recording is heard then (ms: tick x 189 ms less where in the recording,
+# whose raw samples are $2, the 0.2 s heard from then come from, by cross-correlation) and
+# that correlation. $WORK/$1_changes.txt keeps the command's lines.
+hear_against_picture() {
+    local name=$1 recording=$2 samples=$WORK/$1_samples anchor
+    shift 2
+    require parec
+    rm -f "$samples"
+    mkfifo "$samples"
+    parec --device=orvane_null.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 \
+        >"$samples" 2>/dev/null &
+    local monitor=$!
+    track "$monitor"
+    "$ORVANE_BUILD/bench/orvane_heard_clock" 44100 "$WORK/${name}_heard.raw" <"$samples" >"$WORK/${name}_anchor.txt" &
+    local recorder=$!
+    track "$recorder"
+    WAIT_INTERVAL=0.05 wait_until 10 sink_caught_up || fail "the null sink kept its lead"
+    "$@" >"$WORK/${name}_changes.txt" 2>"$WORK/${name}.log" || fail "$name did not play: $(cat "$WORK/${name}.log")"
+    kill "$monitor"
+    wait "$recorder" || fail "the monitor recorded nothing of $name"
+    anchor=$(cat "$WORK/${name}_anchor.txt")
+    awk -v a="$anchor" 'NR == 1 {first = $2} {printf "%d %.4f %.4f\n", $1, ($2 - first) / 1e9, ($2 - a) / 1e9}' \
+        "$WORK/${name}_changes.txt" >"$WORK/${name}_times.txt"
+    # Each stretch looked for within 0.8 s of the picture's place, three at a time.
+    # shellcheck disable=SC2016
+    xargs -P 3 -L 1 sh -c 'place=$(awk -v t="$1" "BEGIN{print t * 0.189}")
+        found=$("$0" "$4" "$5" "$3" 0.2 "$(awk -v p="$place" "BEGIN{print p - 0.8}")" \
+            "$(awk -v p="$place" "BEGIN{print p + 0.8}")" 2>/dev/null) || exit 0
+        echo "$1 $2 $place $found"' "$ORVANE_BUILD/tests/orvane_offset_in_recording" \
+        < <(awk -v r="$recording" -v h="$WORK/${name}_heard.raw" '$3 > 0.3 {print $1, $2, $3, r, h}' \
+            "$WORK/${name}_times.txt") |
+        sort -n -k2 | awk '{printf "%d %.3f %.1f %.3f\n", $1, $2, ($3 - $4) * 1000, $5}' >"$WORK/${name}_heard.txt"
+}
+
+# The page of site $1 played for $2 seconds in Chromium on the current sound server, with the
+# fragment $3, the sound brought in by a click on the surface and the keys $5 pressed
+# (bench/page_heard.mjs's KEYS), heard against the changes of its background as
+# hear_against_picture tells, the recording's raw samples being $4: in $WORK/page_heard.txt.
+hear_page() {
+    require node
+    hear_against_picture page "$4" node "$ORVANE_SOURCE/bench/page_heard.mjs" "$1" "$2" "$3" "${5:-}"
+}
+
+# The window (orvane_sound_sync on the current display and sound server, with the options
+# given after $1) heard against its ticks as hear_against_picture tells, the recording given
+# by --recording FILE among them and $1 its raw samples: in $WORK/window_heard.txt.
+hear_window() {
+    local recording=$1
+    shift
+    hear_against_picture window "$recording" window_ticks "$@"
+}
+window_ticks() {
+    "$ORVANE_BUILD/bench/orvane_sound_sync" "$@" --picture-times /dev/fd/3 3>&1 >/dev/null
+}
+
+# Of the lines of file $1 whose correlation ($4) is above 0.8: how many, and of their
+# offsets ($3, ms) the median, the 90th percentile of their size, the least and the most;
+# "none" when no line is.
+heard_figures() {
+    local offsets sizes
+    offsets=$(awk '$4 > 0.8 {print $3}' "$1" | sort -n)
+    [ -n "$offsets" ] || { echo none; return; }
+    sizes=$(awk '{print $1 < 0 ? -$1 : $1}' <<<"$offsets" | sort -n)
+    SIZES=$sizes awk '{v[NR] = $1}
+        END {
+            n = split(ENVIRON["SIZES"], a, "\n")
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%d %.1f %.1f %.1f %.1f\n", NR, m, a[int(0.9 * n + 0.999)], v[1], v[NR]
+        }' <<<"$offsets"
+}
+
 # Fails unless what was heard is a tone near $1 Hz; $2 says when, for the message.
 expect_tone() {
     measure_heard

@@ -46,7 +46,8 @@ saver_lines() { grep -c "^$1" "$SAVER" || true; }
 gdbus monitor --session --dest "$SERVICE" >"$WORK/signals.log" 2>&1 &
 track $!
 
-start_program "$WORK/program/orvane" --tick 300
+# The sound 3 s later than the picture (16 ticks): the positions are still the picture's.
+start_program "$WORK/program/orvane" --tick 300 --offset 3000
 window=$(wait_for_window)
 wait_until 20 bus_name_owned "$SERVICE" || fail "the window offers no media player on the bus"
 wait_until 5 status_is Playing || fail "the player is not Playing after start: $(status)"
@@ -162,7 +163,7 @@ timeout 20 "$WORK/program/orvane" --tick 200 --paused >"$WORK/second.out" 2>&1 |
 expect "a second launch to a stopped window: status" "$actual" 0
 wait_until 5 status_is Paused || failures+=("the second launch left the stopped window $(status)")
 expect "the tick handed to the stopped window" "$(tick)" 200
-for option in --recording=$WORK/program/orvane.wav --fit --fullscreen; do
+for option in --recording=$WORK/program/orvane.wav --offset=250 --fit --fullscreen; do
     actual=0
     timeout 20 "$WORK/program/orvane" "$option" >"$WORK/second.out" 2>"$WORK/second.err" || actual=$?
     expect "a second launch with $option: status" "$actual" 2

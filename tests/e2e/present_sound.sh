@@ -14,10 +14,7 @@ start_xvfb
 start_wm
 start_pulse
 copy_program "$WORK/program"
-# Noise, every stretch of it found at one place only; kept below 6 kHz, which a server that
-# resamples for its graph keeps as it is.
-sox -n -r 44100 -c 1 -b 16 "$WORK/noise.wav" synth 100 whitenoise vol 0.5 sinc -6000
-sox "$WORK/noise.wav" -t raw "$WORK/noise.raw"
+write_noise "$WORK/noise.wav" 100
 key() {
     xdotool key --clearmodifiers "$@"
 }

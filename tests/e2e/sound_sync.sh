@@ -2,7 +2,8 @@
 # The recording against the picture, from the sound server's own timing, at the start and
 # after each of four Resets: its first sample is heard soon after the tick that asks for
 # it, nothing of its beginning is lost, and the heard position keeps near the picture's
-# tick. The bounds are loose enough for a loaded machine; bench/sound.sh gives the figures.
+# tick; with --offset, heard that much later. The bounds are loose enough for a loaded
+# machine; bench/sound.sh and bench/page_sound.sh give the figures.
 # ctest: on PulseAudio and PipeWire
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 sync_tool=$ORVANE_BUILD/bench/orvane_sound_sync
@@ -41,4 +42,14 @@ if [ "$SOUND_SERVER" != pipewire ]; then
     awk -v a="$least" -v b="$most" 'BEGIN{exit !(b - a <= 15)}' ||
         failures+=("over fifty pauses the recording moves from $least to $most ms off the picture")
 fi
+# The recording heard as much later (or earlier) than the picture as --offset says, within
+# 40 ms, what the sink renders placed by cross-correlation in a noise recording at each tick.
+write_noise "$WORK/noise.wav" 20
+for offset in 0 250 -250; do
+    hear_window "$WORK/noise.raw" --recording "$WORK/noise.wav" --ticks 50 --offset "$offset"
+    read -r placed median most least greatest < <(heard_figures "$WORK/window_heard.txt") || true
+    note "--offset $offset: heard - picture median $median ms over $placed ticks ($least to $greatest)"
+    awk -v m="${median:-none}" -v o="$offset" -v n="${placed:-0}" 'BEGIN{exit !(n >= 40 && m >= o - 40 && m <= o + 40)}' ||
+        failures+=("--offset $offset: heard ${median:-nothing} ms later than the picture over ${placed:-no} ticks")
+done
 conclude

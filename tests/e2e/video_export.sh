@@ -252,6 +252,26 @@ count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=
 [ "$(ffmpeg -v error -i part.mkv -map 0:a -f s16le - | md5sum)" = \
   "$(ffmpeg -v error -i "$WAV" -af atrim=start_sample=1250235:end_sample=1421100 -f s16le - | md5sum)" ] ||
     fail "part.mkv's sound is not the recording from 56.7 s"
+note "--offset: the sound that much later, silence before it, or earlier, from further in"
+# Samples of the sound of video $1 (mono 16-bit, as the recording).
+sound_samples() { echo $(($(ffmpeg -v error -i "$1" -map 0:a -f s16le - | wc -c) / 2)); }
+# From tick 0, 250 ms later: 5512 whole samples of silence at 22050 Hz, then the recording
+# from its start, cut where the pictures end.
+frame_tool --video late.mkv --to 10 --offset 250
+[ "$STATUS" = 0 ] || fail "--offset 250: status $STATUS: $(cat err)"
+samples=$(sound_samples late.mkv)
+[ "$(ffmpeg -v error -i late.mkv -map 0:a -f s16le - | md5sum)" = \
+  "$({ head -c $((5512 * 2)) /dev/zero
+      ffmpeg -v error -i "$WAV" -af atrim=end_sample=$((samples - 5512)) -f s16le -; } | md5sum)" ] ||
+    fail "late.mkv's sound is not 250 ms of silence, then the recording"
+# From tick 300, 1 s earlier: the recording from 57.7 s (sample 1272285) on.
+frame_tool --video early.mkv --from 300 --to 340 --offset -1000
+[ "$STATUS" = 0 ] || fail "--offset -1000: status $STATUS: $(cat err)"
+samples=$(sound_samples early.mkv)
+[ "$samples" = 170865 ] || fail "early.mkv has $samples samples of sound, not the pictures' 170865"
+[ "$(ffmpeg -v error -i early.mkv -map 0:a -f s16le - | md5sum)" = \
+  "$(ffmpeg -v error -i "$WAV" -af atrim=start_sample=1272285:end_sample=1443150 -f s16le - | md5sum)" ] ||
+    fail "early.mkv's sound is not the recording from 57.7 s"
 frame_tool --video part.mp4 --surface --from 640
 got=$(probe part.mp4 stream=width,height v:0 | tr '\n' ' ')
 [ "$STATUS" = 0 ] && [ "$got" = "664 664 " ] || fail "--surface .mp4: status $STATUS, size $got"

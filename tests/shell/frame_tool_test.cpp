@@ -125,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--video", "@x.mkv", "--full-colour"}, "--full-colour goes with an .mp4 or .webm"},
         BadArguments{{"--video", "@x.gif", "--full-colour"}, "--full-colour goes with an .mp4 or .webm"},
         BadArguments{{"--tick", "5", "--size", "1080p", "--out", "@x.png"}, "--size"},
-        BadArguments{{"--site", "@site", "--fps", "30"}, "--site takes no option"}));
+        BadArguments{{"--site", "@site", "--fps", "30"}, "--site takes no option"},
+        BadArguments{{"--site", "@site", "--offset", "250"}, "--site takes no option"},
+        BadArguments{{"--frames", "@f", "--offset", "250"}, "--offset goes with --video"},
+        BadArguments{{"--tick", "5", "--out", "@x.png", "--offset", "250"}, "--offset goes with --video"},
+        BadArguments{{"--video", "@x.mp4", "--offset", "60001"}, "from -60000 to 60000"},
+        BadArguments{{"--video", "@x.mp4", "--offset", "0.5"}, "'0.5'"}));
 
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {

@@ -2,7 +2,10 @@
 #include "support/recorders.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,17 @@ const CommandKeyCase kCommandKeys[] = {
     {"MMutes", "Picture1", Qt::Key_M, Qt::NoModifier, 5, P::Running, "mute on"},
     {"ControlKIsNoKeyOfOurs", "Picture1", Qt::Key_K, Qt::ControlModifier, 5, P::Running, nullptr},
     {"AltRightIsNoKeyOfOurs", "Picture1", Qt::Key_Right, Qt::AltModifier, 5, P::Running, nullptr},
+    // The recording 10 ms later or earlier than the picture at tick 5 (945 ms).
+    {"ControlEqualsHearsItLater", "Picture1", Qt::Key_Equal, Qt::ControlModifier, 5, P::Running,
+     "orvane.wav from 935 ms"},
+    {"ControlPlusHearsItLater", "Command2", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 5, P::Running,
+     "orvane.wav from 935 ms"},
+    {"ControlMinusHearsItEarlier", "Picture1", Qt::Key_Minus, Qt::ControlModifier, 5, P::Running,
+     "orvane.wav from 955 ms"},
+    {"KeypadControlMinus", "Picture1", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 5, P::Running,
+     "orvane.wav from 955 ms"},
+    {"EqualsAloneIsNoKeyOfOurs", "Picture1", Qt::Key_Equal, Qt::NoModifier, 5, P::Running, nullptr},
+    {"AltMinusIsNoKeyOfOurs", "Picture1", Qt::Key_Minus, Qt::AltModifier, 5, P::Running, nullptr},
 };
 
 class CommandKey : public Keyboard, public ::testing::WithParamInterface<CommandKeyCase> {};
@@ -206,6 +220,33 @@ TEST_P(CommandKey, ActsOnThePresentationAndLeavesTheFocusWhereItIs)
 
 INSTANTIATE_TEST_SUITE_P(KeysOfThePresentation, CommandKey, ::testing::ValuesIn(kCommandKeys),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Ctrl+= and Ctrl+- say the offset for a moment over the surface's corner, where no control
+// moves for it, and have it kept for the next run.
+TEST_F(Keyboard, TheOffsetIsShownForAMomentAndKept)
+{
+    const QRect before = button("Command1")->geometry();
+    press(Qt::Key_Equal, Qt::ControlModifier);
+    press(Qt::Key_Equal, Qt::ControlModifier);
+    auto *note = window->findChild<QLabel *>(QStringLiteral("OffsetNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("sound 20 ms later than the picture"));
+    EXPECT_TRUE(window->picture().geometry().contains(note->geometry())) << "over the surface, inside it";
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(note->text(), QStringLiteral("sound 10 ms later than the picture"));
+    EXPECT_EQ(rememberedOffsets, (QList<Micros>{10'000, 20'000, 10'000}));
+    EXPECT_EQ(button("Command1")->geometry(), before);
+    EXPECT_EQ(window->presentation().tick(), 5) << "the picture stays where it is";
+    QElapsedTimer waited;
+    waited.start();
+    while (note->isVisible() && waited.elapsed() < 5000) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(note->isVisible()) << "gone after a moment";
+    EXPECT_GE(waited.elapsed(), 1000);
+}
 
 // The free background beside the notice, where the pause mark stands.
 int whitePixelsBesideTheNotice(QWidget &window)

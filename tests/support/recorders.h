@@ -165,6 +165,7 @@ protected:
             .end = [this](int status) { endStatuses << status; },
             .recording = recordingBeside(folder.path()),
             .start = start,
+            .rememberOffset = [this](Micros offset) { rememberedOffsets << offset; },
         });
     }
 
@@ -173,6 +174,9 @@ protected:
         for (int i = 0; i < count; ++i)
             window->Timer1_Timer();
     }
+
+    // The offsets the window asked to keep, in order.
+    QList<Micros> rememberedOffsets;
 
     QString documentPath(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
     // Both documents beside the program.

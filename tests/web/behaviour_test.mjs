@@ -374,6 +374,8 @@ describe('sound', () => {
         await waitTick(page, () => window.orvane.sound.audio.playbackRate === 1.02);
         assert.ok(await page.evaluate(() => window.orvane.sound.audio.preservesPitch), 'the pitch kept');
         await waitTick(page, () => window.orvane.sound.audio.playbackRate === 1);
+        // Moved instead, as a nudge may end, it is read once the move has settled.
+        await waitTick(page, () => window.orvane.sound.settled);
         const said = await page.evaluate(() => window.orvane.sound.audio.currentTime - window.orvane.sound.place());
         assert.ok(Math.abs(said) < 0.015, `nudged back to ${said} s off`);
     });
@@ -463,6 +465,141 @@ describe('sound', () => {
             }
         });
     }
+});
+
+describe('the offset', () => {
+    const note = (page) => page.evaluate(() => {
+        const element = document.getElementById('offset');
+        return element.hidden ? null : element.textContent;
+    });
+    const kept = (page) => page.evaluate(() => localStorage.getItem('orvane.offset-ms'));
+
+    it('#offset=250 has the recording heard 250 ms later than the picture', async () => {
+        const { page, console } = await open(browser, `${server.url}#tick=200&play&offset=250`);
+        await recordingReady(page);
+        await page.mouse.click(900, 360);
+        await waitTick(page, () => window.orvane.sound.settled);
+        const at = await state(page);
+        const off = at.audioAt - (at.tick * 0.189 - 0.25);
+        assert.ok(off > -0.06 && off < 0.25, `${at.audioAt} s at tick ${at.tick}: ${off} s from 250 ms later`);
+        assert.deepEqual(ownLines(console, ['warning', 'error', 'pageerror']), []);
+    });
+
+    it('starts the first sample that much after the picture, silent until then', async () => {
+        const { page } = await open(browser, `${server.url}#tick=0&offset=400`);
+        await recordingReady(page);
+        await page.mouse.click(900, 360);
+        await page.keyboard.press('k');
+        assert.ok((await state(page)).audioPaused, 'the first sample is not due yet');
+        await waitTick(page, () => !window.orvane.sound.audio.paused);
+        const at = await state(page);
+        assert.ok(at.audioAt < 0.2 && at.tick >= 2, `${at.audioAt} s at tick ${at.tick}`);
+    });
+
+    it('Ctrl+= and Ctrl+- move it by 10 ms, say so for a moment and keep it for the next visit', async () => {
+        const { page } = await open(browser, `${server.url}#tick=100`);
+        await page.keyboard.press('Control+=');
+        await page.keyboard.press('Control+=');
+        assert.equal(await note(page), 'sound 20 ms later than the picture');
+        await page.keyboard.press('Control+-');
+        assert.equal(await note(page), 'sound 10 ms later than the picture');
+        assert.equal(await kept(page), '10');
+        assert.equal((await state(page)).tick, 100, 'the picture stays where it is');
+        await page.waitForTimeout(1700);
+        assert.equal(await note(page), null, 'gone after a moment');
+
+        await page.reload();
+        await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+        await page.keyboard.press('Control+=');
+        assert.equal(await note(page), 'sound 20 ms later than the picture', 'from the 10 kept');
+    });
+
+    it('#offset wins for the visit and is kept only once a key moves it', async () => {
+        const { page: first, context } = await open(browser, `${server.url}#tick=100`);
+        await first.keyboard.press('Control+-');
+        assert.equal(await kept(first), '-10');
+        const page = await context.newPage();
+        await page.goto(`${server.url}#tick=100&offset=-3400`);
+        await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+        assert.equal(await kept(page), '-10');
+        await page.keyboard.press('Control+=');
+        assert.equal(await note(page), 'sound 3390 ms earlier than the picture');
+        assert.equal(await kept(page), '-3390');
+    });
+
+    it('an offset the link gives that is no number is left out, with one line', async () => {
+        const { page, console } = await open(browser, `${server.url}#tick=100&offset=soon`);
+        await page.keyboard.press('Control+=');
+        assert.equal(await note(page), 'sound 10 ms later than the picture');
+        assert.equal(ownLines(console, ['warning', 'error', 'pageerror']).length, 1);
+    });
+});
+
+describe('the sound\'s faults', () => {
+    it('a document button or Escape soon after an arrow, with the sound on, throws nothing', async () => {
+        for (const last of ['Escape', 'document']) {
+            const { page, console, context } = await open(browser, `${server.url}#tick=200&play`);
+            await recordingReady(page);
+            await page.mouse.click(900, 360);
+            await waitTick(page, () => window.orvane.sound.settled);
+            for (const wait of [300, 450, 600]) {
+                await page.keyboard.press('ArrowRight');
+                await page.waitForTimeout(wait);
+            }
+            if (last === 'Escape') await page.keyboard.press('Escape');
+            else await page.evaluate(() => document.getElementById('Command2').click());
+            await page.waitForTimeout(1500);
+            assert.deepEqual(ownLines(console, ['error', 'pageerror']), [], last);
+            await context.close();
+        }
+    });
+
+    it('starts and moves seek the recording once each while it is heard', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
+        await page.evaluate(() => {
+            const { audio } = window.orvane.sound;
+            window.heardSeeks = 0;
+            audio.addEventListener('seeking', () => { if (!audio.muted) ++window.heardSeeks; });
+        });
+        await page.mouse.click(900, 360);
+        await waitTick(page, () => window.orvane.sound.settled);
+        await page.waitForTimeout(1000);
+        assert.equal(await page.evaluate(() => window.heardSeeks), 0, 'the start set right before it is heard');
+        await page.keyboard.press('ArrowRight');
+        await page.waitForTimeout(1000);
+        await page.keyboard.press('ArrowRight');
+        await page.waitForTimeout(1000);
+        assert.equal(await page.evaluate(() => window.heardSeeks), 2, 'one seek a move, and none after it');
+    });
+
+    it('paused and played from outside the page, the presentation pauses and plays with it', async () => {
+        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        await recordingReady(page);
+        await page.mouse.click(900, 360);
+        await waitTick(page, () => window.orvane.sound.settled);
+        await page.evaluate(() => window.orvane.sound.audio.pause());
+        await waitTick(page, () => window.orvane.paused());
+        const held = await state(page);
+        assert.ok(held.mark !== null && held.soundText === 'Sound on', `${held.mark} ${held.soundText}`);
+        await page.waitForTimeout(500);
+        assert.equal((await state(page)).tick, held.tick, 'the picture holds with the sound');
+        await page.evaluate(() => window.orvane.sound.audio.play());
+        await waitTick(page, () => !window.orvane.paused() && window.orvane.tick() > 0);
+        await waitTick(page, (tick) => window.orvane.tick() > tick, held.tick);
+    });
+
+    // A recording that decodes, which the browser's element still cannot play: its output is
+    // the cause; one that does not decode is the recording's fault.
+    it('says an output that cannot play a decodable recording is the output', async () => {
+        const { page } = await open(browser, server.url);
+        await recordingReady(page);
+        await page.evaluate(() => window.orvane.sound.audio.dispatchEvent(new Event('error')));
+        await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
+        const { soundText } = await state(page);
+        assert.match(soundText, /no sound output/);
+        assert.doesNotMatch(soundText, /cannot decode/);
+    });
 });
 
 describe('for screen readers', () => {

@@ -77,11 +77,15 @@ export async function serve(folders, { replace = {} } = {}) {
     return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-export function launch() {
+// With `sound`, the page is heard on the sound server the environment names: Playwright
+// mutes Chromium unless told not to.
+export function launch({ sound = false, headless = true } = {}) {
     return chromium.launch({
+        headless,
         executablePath: process.env.ORVANE_CHROMIUM || '/usr/bin/chromium',
         args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
             '--no-first-run', '--autoplay-policy=user-gesture-required'],
+        ignoreDefaultArgs: sound ? ['--mute-audio'] : [],
     });
 }
 

@@ -1,6 +1,7 @@
 #include "tools/frame/frame_options.h"
 
 #include "core/layout.h"
+#include "core/presentation.h"
 #include "media/video_format.h"
 #include "model/cycle.h"
 #include "shell/system_path.h"
@@ -122,6 +123,8 @@ QString checkExportOptions(const FrameOptions &options)
         return QStringLiteral("--surface and --window cannot go together");
     if (!options.frames.isEmpty() && !options.recording.isEmpty())
         return QStringLiteral("--recording goes with --video or --site");
+    if (!options.frames.isEmpty() && options.offsetGiven)
+        return QStringLiteral("--offset goes with --video");
     if (!options.video.isEmpty() && !media::videoFormatFor(systemPath(options.video).toStdString()))
         return QStringLiteral("--video needs a name ending in .mp4, .webm, .mkv, .gif or .webp, not '%1'")
             .arg(readable(options.video));
@@ -231,6 +234,8 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
          QStringLiteral("DIR"),
          takeName("site", options.site)},
         recordingOption(QStringLiteral("Sound a video or site with FILE, not orvane.wav."), options.recording),
+        offsetOption(QStringLiteral("Sound a video MS ms later (earlier below 0)."), kMostOffset, options.offset,
+                     options.offsetGiven),
     };
 }
 
@@ -241,7 +246,7 @@ QString checkFrameOptions(const FrameOptions &options)
         if (options.tick != unset.tick || !options.out.isEmpty() || options.scale != unset.scale || options.window ||
             options.calls || !options.video.isEmpty() || !options.frames.isEmpty() || options.surface ||
             options.from != unset.from || options.to != unset.to || options.fps || !options.size.isEmpty() ||
-            options.fullColour)
+            options.fullColour || options.offsetGiven)
             return QStringLiteral("--site takes no option but --recording");
         return {};
     }
@@ -258,6 +263,8 @@ QString checkFrameOptions(const FrameOptions &options)
         return QStringLiteral("--surface, --from, --to, --fps, --size and --full-colour go with --video or --frames");
     if (!options.recording.isEmpty())
         return QStringLiteral("--recording goes with --video or --site");
+    if (options.offsetGiven)
+        return QStringLiteral("--offset goes with --video");
     if (options.tick < 0 && options.out.isEmpty() && !options.calls)
         return QStringLiteral("say what to make: --tick N with --out FILE for a still or with --calls for its "
                               "listing, --video FILE or --frames DIR for an export, or --site DIR for the web page");

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace orvane {
@@ -27,11 +28,13 @@ struct FrameOptions {
     bool surface = false;
     int from = -1;
     int to = -1;
-    QString recording; // a video's or a site's sound; empty: the recording beside the program
-    QString site;      // a copy of the web page to write into this folder
-    int fps = 0;       // a video's frames a second; 0: one a tick
-    QSize size;        // an export's size, the picture drawn to fit and centred; empty: its own
-    QString sizeName;  // --size as given
+    QString recording;       // a video's or a site's sound; empty: the recording beside the program
+    std::int64_t offset = 0; // microseconds the video's sound is heard later than its pictures
+    bool offsetGiven = false;
+    QString site;     // a copy of the web page to write into this folder
+    int fps = 0;      // a video's frames a second; 0: one a tick
+    QSize size;       // an export's size, the picture drawn to fit and centred; empty: its own
+    QString sizeName; // --size as given
     bool fullColour = false;
 };
 

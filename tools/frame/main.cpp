@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
             .fps = options.fps,
             .canvas = options.size,
             .fullColour = options.fullColour,
+            .offset = options.offset,
         };
         const int status = orvane::exportTicks(window, request, recording);
         return failure ? failure : status;

@@ -54,11 +54,12 @@ void warn(const QString &message)
     std::fprintf(stderr, "orvane-frame: warning: %s\n", qPrintable(message));
 }
 
-// The recording as the video's sound from the range's first tick, mixed down to what the
-// format's codec takes, or nothing (with a warning) when it cannot be read: the video is
-// worth having without it.
+// The recording as the video's sound from the range's first tick, `offset` later (its start
+// that much silence, or earlier: that far into it), mixed down to what the format's codec
+// takes, or nothing (with a warning) when it cannot be read: the video is worth having
+// without it.
 std::optional<media::AudioSource> recordingSound(const QString &recording, media::VideoFormat format, TickRange range,
-                                                 std::unique_ptr<media::AudioDecoder> &decoder)
+                                                 Micros offset, std::unique_ptr<media::AudioDecoder> &decoder)
 {
     std::string reason;
     decoder = media::AudioDecoder::open(systemPath(recording).toStdString(), media::mostAudioChannels(format), reason);
@@ -67,10 +68,20 @@ std::optional<media::AudioSource> recordingSound(const QString &recording, media
                  .arg(readable(recording), QString::fromStdString(reason)));
         return std::nullopt;
     }
+    const std::int64_t startMs = std::int64_t(range.from) * kTickMilliseconds - offset / 1000;
+    const media::PcmFormat pcm = decoder->output();
+    auto silent = static_cast<std::size_t>(std::max<std::int64_t>(-startMs, 0) * pcm.sampleRate / 1000);
+    const auto channels = static_cast<std::size_t>(pcm.channels);
     return media::AudioSource{
-        .format = decoder->output(),
-        .read = [d = decoder.get()](std::int16_t *out, std::size_t frames) { return d->read(out, frames); },
-        .skipMs = std::int64_t(range.from) * kTickMilliseconds,
+        .format = pcm,
+        .read =
+            [d = decoder.get(), silent, channels](std::int16_t *out, std::size_t frames) mutable {
+                const std::size_t lead = std::min(silent, frames);
+                std::fill_n(out, lead * channels, std::int16_t{0});
+                silent -= lead;
+                return lead + (lead < frames ? d->read(out + lead * channels, frames - lead) : 0);
+            },
+        .skipMs = std::max<std::int64_t>(startMs, 0),
         .speakerMask = decoder->speakerMask(),
     };
 }
@@ -161,7 +172,7 @@ int exportVideo(Principal &window, const ExportRequest &request, const QString &
         settings.chapters = chaptersWithin(request.range, settings.format == media::VideoFormat::Mp4);
     std::unique_ptr<media::AudioDecoder> decoder;
     if (media::mostAudioChannels(settings.format) > 0)
-        settings.audio = recordingSound(recording, settings.format, request.range, decoder);
+        settings.audio = recordingSound(recording, settings.format, request.range, request.offset, decoder);
 
     const auto failure = [&request](const std::string &reason) {
         return QStringLiteral("cannot write '%1': %2").arg(readable(request.video), QString::fromStdString(reason));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "model/cycle.h"
 #include "tools/frame/frame_sequence.h"
 
@@ -20,6 +21,7 @@ struct ExportRequest {
     int fps = 0;  // a video's frames a second; 0: one a tick
     QSize canvas; // each picture centred on one of this size in the tick's background; empty: as it is
     bool fullColour = false;
+    Micros offset = 0; // the sound heard this much later than the pictures; below 0, earlier
 };
 
 // Runs the export on `window`, with `recording` as the sound of a video. Reports an error or

@@ -36,6 +36,7 @@ struct PageStep {
     val muted = val::null();
     val look = val::null(); // a WindowLook
     Drawing draw = Drawing::None;
+    val offset = val::null(); // microseconds: the offset a key has just set
     bool end = false;
     Presentation::State state = Presentation::State::Unloaded;
     int tick = 0;
@@ -97,15 +98,17 @@ template <typename Event> PageStep answer(Event event)
             orNull(step.muted),
             orNull(step.look),
             step.draw,
+            step.offset ? val(static_cast<double>(*step.offset)) : val::null(),
             step.end,
             presentation.state(),
             presentation.tick()};
 }
 
-// The load at `tick` (0 to the last), paused there or playing from it.
-PageStep load(double now, int tick, bool paused)
+// The load at `tick` (0 to the last), paused there or playing from it, the recording heard
+// `offset` microseconds later than the picture.
+PageStep load(double now, int tick, bool paused, double offset)
 {
-    return answer([&] { return presentation.load(at(now), {static_cast<std::int16_t>(tick), paused}); });
+    return answer([&] { return presentation.load(at(now), {static_cast<std::int16_t>(tick), paused, at(offset)}); });
 }
 PageStep timer(double now)
 {
@@ -316,6 +319,18 @@ int lastTick()
     return kLastTick;
 }
 
+// The words for an offset of `offset` microseconds, as the window shows them.
+std::string offsetText(double offset)
+{
+    return offsetWords(at(offset));
+}
+
+// The offset's bounds, in microseconds either way.
+double mostOffset()
+{
+    return static_cast<double>(kMostOffset);
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(orvane_core)
@@ -358,7 +373,9 @@ EMSCRIPTEN_BINDINGS(orvane_core)
         .value("Reset", Command::Reset)
         .value("Exit", Command::Exit)
         .value("Help", Command::Help)
-        .value("FullScreen", Command::FullScreen);
+        .value("FullScreen", Command::FullScreen)
+        .value("SoundLater", Command::SoundLater)
+        .value("SoundEarlier", Command::SoundEarlier);
     enum_<Key>("Key")
         .value("Space", Key::Space)
         .value("K", Key::K)
@@ -375,7 +392,9 @@ EMSCRIPTEN_BINDINGS(orvane_core)
         .value("Question", Key::Question)
         .value("F1", Key::F1)
         .value("F11", Key::F11)
-        .value("F", Key::F);
+        .value("F", Key::F)
+        .value("CtrlEquals", Key::CtrlEquals)
+        .value("CtrlMinus", Key::CtrlMinus);
     enum_<ControlKind>("ControlKind")
         .value("Button", ControlKind::Button)
         .value("Timer", ControlKind::Timer)
@@ -402,6 +421,7 @@ EMSCRIPTEN_BINDINGS(orvane_core)
         .field("muted", &PageStep::muted)
         .field("look", &PageStep::look)
         .field("draw", &PageStep::draw)
+        .field("offset", &PageStep::offset)
         .field("end", &PageStep::end)
         .field("state", &PageStep::state)
         .field("tick", &PageStep::tick);
@@ -456,4 +476,6 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("controls", &controls);
     function("twipsToPixels", &pixelsOfTwips);
     function("lastTick", &lastTick);
+    function("offsetWords", &offsetText);
+    function("mostOffset", &mostOffset);
 }

@@ -23,4 +23,13 @@ describe('the keys', () => {
             assert.equal(keyName({ key: 'k', [modifier]: true }), null, modifier);
         assert.equal(keyName({ key: 'K', shiftKey: true }), 'K');
     });
+
+    it('takes Ctrl+=, Ctrl++ and Ctrl+- for the offset, and = and - alone or with Alt not', () => {
+        const CTRL = [['=', 'CtrlEquals'], ['+', 'CtrlEquals'], ['-', 'CtrlMinus'], ['k', null], ['Escape', null]];
+        for (const [key, name] of CTRL) assert.equal(keyName({ key, ctrlKey: true }), name, key);
+        for (const key of ['=', '-']) {
+            assert.equal(keyName({ key }), null, key);
+            assert.equal(keyName({ key, ctrlKey: true, altKey: true }), null, `Ctrl+Alt+${key}`);
+        }
+    });
 });

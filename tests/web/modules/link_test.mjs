@@ -1,7 +1,7 @@
 // Links to a moment: the parameters after '#', in any order.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { linkTo, parseLink } from '../../../web/link.js';
+import { linkTo, parseLink, parseOffset } from '../../../web/link.js';
 
 const LAST_TICK = 652;
 
@@ -36,4 +36,21 @@ describe('a link to a moment', () => {
         assert.equal(linkTo(300), '#tick=300');
         assert.deepEqual(parseLink(linkTo(17), LAST_TICK).moment, { tick: 17, play: false });
     });
+});
+
+describe('an offset in the link', () => {
+    const MOST = 60000;
+    const CASES = [
+        ['', null], ['#tick=30', null], ['#offset=250', 250], ['#tick=30&offset=-3400&play', -3400],
+        ['#offset=0', 0], ['#offset=60000', 60000], ['#offset=-60000', -60000],
+    ];
+    for (const [hash, offset] of CASES) {
+        it(`reads ${hash || 'no hash'}`, () => assert.deepEqual(parseOffset(hash, MOST), { offset, wrong: false }));
+    }
+    for (const hash of ['#offset=60001', '#offset=2.5', '#offset=later', '#offset=', '#offset', '#offset=+250',
+        '#offset=1e3', '#offset=--5']) {
+        it(`takes ${hash} for no offset`, () => assert.deepEqual(parseOffset(hash, MOST), { offset: null, wrong: true }));
+    }
+    it('leaves the moment to the tick and play parameters', () =>
+        assert.deepEqual(parseLink('#offset=250&tick=30', 652).moment, { tick: 30, play: false }));
 });
