@@ -153,13 +153,20 @@ struct PulseOutput::Callbacks {
     static void started(pa_stream *, void *self) { static_cast<PulseOutput *>(self)->updateTiming(); }
 
     // The first timing after a flush places the sound in the stream: it began where the
-    // writes since the flush began.
+    // writes since the flush began. The first one that finds it playing tells how much of it
+    // the sink took at once, which a sink that says it holds little (PipeWire's graph, which
+    // reads a stream a cycle at a time) plays from the moment it took it.
     static void timing(pa_stream *stream, void *self)
     {
         auto *output = static_cast<PulseOutput *>(self);
         const pa_timing_info *timing = pa_stream_get_timing_info(stream);
-        if (!output->soundStart_ && timing && !timing->write_index_corrupt)
+        if (!timing)
+            return;
+        if (!output->soundStart_ && !timing->write_index_corrupt)
             output->soundStart_ = timing->write_index - output->writtenSinceFlush_;
+        if (output->soundStart_ && !output->firstRead_ && timing->playing && !timing->read_index_corrupt &&
+            timing->read_index > *output->soundStart_)
+            output->firstRead_ = timing->sink_usec > kRewriteAboveUsec ? 0 : timing->read_index - *output->soundStart_;
     }
 
     static void placeDue(pa_stream *stream, int, void *self)
@@ -349,6 +356,7 @@ void PulseOutput::applyHold()
 void PulseOutput::restart()
 {
     soundStart_.reset();
+    firstRead_.reset();
     if (!ready_)
         return;
     source_.beginning();
@@ -377,8 +385,10 @@ void PulseOutput::place()
     }
     if (!write(bytesFor(kBufferSeconds), at))
         return;
-    if (at >= 0)
+    if (at >= 0) {
         soundStart_ = at;
+        firstRead_ = 0;
+    }
     if (!corked_)
         finish(pa_stream_trigger(stream_, nullptr, nullptr));
     updateTiming();
@@ -416,10 +426,11 @@ std::optional<HeardSound> PulseOutput::heard() const
         return static_cast<double>(bytes) /
                static_cast<double>(frameBytes(streamFormat_) * static_cast<std::size_t>(streamFormat_.sampleRate));
     };
-    // When the server measured, the sink had yet to play what it held of the stream; since
-    // then it has played on in real time, into the stream only if it was playing it.
+    // When the server measured, the sink had yet to play what it held of the stream, at
+    // least what it takes at once; since then it has played on in real time, into the stream
+    // only if it was playing it.
     const double read = secondsOf(timing->read_index);
-    double at = read - static_cast<double>(timing->sink_usec) / 1e6 +
+    double at = read - std::max(static_cast<double>(timing->sink_usec) / 1e6, secondsOf(firstRead_.value_or(0))) +
                 static_cast<double>(pa_timeval_age(&timing->timestamp)) / 1e6;
     if (!timing->playing)
         at = std::min(at, read);
@@ -440,6 +451,7 @@ void PulseOutput::dropStream()
     ready_ = false;
     placings_ = 0;
     soundStart_.reset();
+    firstRead_.reset();
 }
 
 // Lets go of the connection; the sound that played starts again where it would have got to

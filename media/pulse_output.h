@@ -88,6 +88,9 @@ private:
     // Where the current sound begins in the stream, in bytes, once the server has said.
     std::optional<std::int64_t> soundStart_;
     std::int64_t writtenSinceFlush_ = 0;
+    // What the sink took of the current sound at once, in bytes, where it plays that from
+    // when it took it and says it holds less; 0 where its latency covers it.
+    std::optional<std::int64_t> firstRead_;
     // Sounds begun whose timing, to place them by, the server has yet to send.
     int placings_ = 0;
 };

@@ -19,8 +19,7 @@ read -r -d '' starts < <(awk 'NR > 1 {print $1, $2, $4, $7, $9, $11, substr($15,
 [ "$(wc -l <<<"$starts")" = 5 ] || fail "expected 5 starts of the recording: $(cat "$WORK/sync.txt")"
 failures=()
 while read -r start latency from least mean most measured; do
-    # As the server's timing tells: PipeWire's PulseAudio server reports a millisecond or two
-    # of latency for a graph that holds tens, and so may seem to sound a little early.
+    # As the server's timing tells, from the tick that asked for it.
     awk -v l="$latency" 'BEGIN{exit !(l >= -100 && l <= 150)}' || failures+=("start $start heard $latency ms after its tick")
     [ "$from" = 0.000 ] || failures+=("start $start heard from $from s into the recording, not its first sample")
     awk -v a="$least" -v b="$most" 'BEGIN{exit !(a >= -100 && b <= 100)}' ||
