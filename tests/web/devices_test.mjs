@@ -2,8 +2,8 @@
 // emulation): what must be in view, in view; the surface on screen, as a screenshot shows
 // it, equal to the frame tool's still at the canvas's scale; a tap on it.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { compareScreen, launch, probe, serve, site, stills } from './support.mjs';
+import { describe, it } from 'node:test';
+import { browserAndSite, compareScreen, probe, serve, stills } from './support.mjs';
 
 const TICKS = [112, 418];
 const PHONE = { isMobile: true, hasTouch: true };
@@ -36,25 +36,16 @@ const inView = (box, view) => box.left >= 0 && box.top >= 0 && box.left + box.wi
     && box.top + box.height <= view.height + 0.01;
 
 describe('the page on every screen', () => {
-    let browser;
-    let server;
-    before(async () => {
-        browser = await launch();
-        server = await serve({ '/': site });
-    });
-    after(() => {
-        server.close();
-        return browser.close();
-    });
+    const shared = browserAndSite();
 
     for (const { name, viewport, ratio, isMobile = false, hasTouch = false, narrow, least } of DEVICES) {
         it(`on ${name} (${viewport.width} x ${viewport.height}) shows what it must, exactly`, async () => {
-            const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, isMobile, hasTouch });
+            const context = await shared.browser.newContext({ viewport, deviceScaleFactor: ratio, isMobile, hasTouch });
             try {
                 const page = await context.newPage();
                 const errors = [];
                 page.on('pageerror', (error) => errors.push(error.message));
-                await page.goto(`${server.url}#tick=${TICKS[0]}`);
+                await page.goto(`${shared.server.url}#tick=${TICKS[0]}`);
                 await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
                 await probe(page);
                 const found = await shown(page);
@@ -91,10 +82,10 @@ describe('the page on every screen', () => {
     }
 
     it('follows the phone as it turns', async () => {
-        const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE });
+        const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE });
         try {
             const page = await context.newPage();
-            await page.goto(`${server.url}#tick=300`);
+            await page.goto(`${shared.server.url}#tick=300`);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
             await probe(page);
             await page.setViewportSize({ width: 844, height: 390 });
@@ -114,24 +105,15 @@ describe('the page on every screen', () => {
 });
 
 describe('a tap on the surface', () => {
-    let browser;
-    let server;
-    before(async () => {
-        browser = await launch();
-        server = await serve({ '/': site });
-    });
-    after(() => {
-        server.close();
-        return browser.close();
-    });
+    const shared = browserAndSite();
 
     const name = (page) => page.evaluate(() => document.getElementById('Picture1').getAttribute('aria-label'));
 
     it('pauses and plays, the first tap too, which also brings the sound in', async () => {
-        const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE });
+        const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE });
         try {
             const page = await context.newPage();
-            await page.goto(server.url);
+            await page.goto(shared.server.url);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
             await probe(page);
             await page.waitForFunction(() => window.orvane.tick() >= 2);
@@ -151,10 +133,10 @@ describe('a tap on the surface', () => {
     });
 
     it('is not a mouse click, which only brings the sound in', async () => {
-        const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+        const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
         try {
             const page = await context.newPage();
-            await page.goto(server.url);
+            await page.goto(shared.server.url);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
             await probe(page);
             await page.click('#Principal canvas');

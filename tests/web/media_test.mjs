@@ -3,8 +3,8 @@
 // and releases (the wake lock stubbed, as headless Chromium grants none; the session's own
 // calls watched on the browser's object).
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { launch, probe, serve, site } from './support.mjs';
+import { after, beforeEach, describe, it } from 'node:test';
+import { browserAndSite, probe } from './support.mjs';
 
 // Before the page's modules run: the handlers, states and positions the page gives the
 // session, and a wake lock that records what is asked of it.
@@ -35,28 +35,19 @@ function watch() {
 }
 
 describe('the media controls', () => {
-    let browser;
-    let server;
+    const shared = browserAndSite();
     let page;
     let context;
-    before(async () => {
-        browser = await launch();
-        server = await serve({ '/': site });
-    });
-    after(() => {
-        server.close();
-        return browser.close();
-    });
     beforeEach(async () => {
         await context?.close();
-        context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+        context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
         page = await context.newPage();
         await page.addInitScript(watch);
     });
     after(() => context?.close());
 
     const start = async (hash = '') => {
-        await page.goto(`${server.url}${hash}`);
+        await page.goto(`${shared.server.url}${hash}`);
         await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
         await probe(page);
     };
@@ -73,7 +64,7 @@ describe('the media controls', () => {
             return { title, artist, album, artwork: artwork.map(({ src, sizes, type }) => ({ src, sizes, type })) };
         });
         assert.deepEqual(metadata, { title: 'Velunara: 2nd movement', artist: 'Dalvoro Quintrel', album: 'Velunara',
-            artwork: [{ src: `${server.url}portada.jpg`, sizes: '436x454', type: 'image/jpeg' }] });
+            artwork: [{ src: `${shared.server.url}portada.jpg`, sizes: '436x454', type: 'image/jpeg' }] });
         assert.equal((await fetch(metadata.artwork[0].src)).status, 200);
         const found = await at();
         assert.equal(found.state, 'paused');
@@ -83,7 +74,7 @@ describe('the media controls', () => {
             'play', 'previoustrack', 'seekbackward', 'seekforward', 'seekto', 'stop']);
     });
 
-    // Each action from a paused tick, as the browser calls its handler, and where it leaves
+    // Each action from a paused tick, as the shared.browser calls its handler, and where it leaves
     // the presentation.
     const ACTIONS = [
         { from: 300, action: 'seekto', details: { seekTime: 56.7 }, tick: 300 },
@@ -119,7 +110,7 @@ describe('the media controls', () => {
         await call('play');
         await page.waitForFunction(() => window.seen.held === 1 && !window.orvane.paused());
         assert.equal((await at()).state, 'playing');
-        // Hidden, the browser lets the lock go; shown again, it is taken again.
+        // Hidden, the shared.browser lets the lock go; shown again, it is taken again.
         const show = (state) => page.evaluate((visibility) => {
             Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => visibility });
             document.dispatchEvent(new Event('visibilitychange'));

@@ -7,6 +7,7 @@ import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 
@@ -80,6 +81,20 @@ export async function serve(folders, { replace = {} } = {}) {
 
 // With `sound`, the page is heard on the sound server the environment names: Playwright
 // mutes Chromium unless told not to.
+// Chromium and the site served, for the tests of one suite: started before them, closed after.
+export function browserAndSite() {
+    const shared = {};
+    before(async () => {
+        shared.browser = await launch();
+        shared.server = await serve({ '/': site });
+    });
+    after(() => {
+        shared.server.close();
+        return shared.browser.close();
+    });
+    return shared;
+}
+
 export function launch({ sound = false, headless = true } = {}) {
     return chromium.launch({
         headless,

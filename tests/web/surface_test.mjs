@@ -2,7 +2,7 @@
 // the layout's rectangles, at the window's own size and scaled to other viewports.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { compareCanvas, launch, open, serve, site, stills, SURFACE_TICKS } from './support.mjs';
+import { browserAndSite, compareCanvas, launch, open, serve, site, stills, SURFACE_TICKS } from './support.mjs';
 
 
 describe('the surface, pixel for pixel', () => {
@@ -62,19 +62,10 @@ async function rectangles(page) {
 }
 
 describe('the window on the page', () => {
-    let browser;
-    let server;
-    before(async () => {
-        browser = await launch();
-        server = await serve({ '/': site });
-    });
-    after(() => {
-        server.close();
-        return browser.close();
-    });
+    const shared = browserAndSite();
 
     it('has every control at its own rectangle at 1000 x 767', async () => {
-        const { page } = await open(browser, `${server.url}#tick=0`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=0`);
         const found = await rectangles(page);
         for (const [name, rect] of Object.entries(CONTROLS)) assert.deepEqual(found[name], rect, name);
         assert.deepEqual(found.canvas, [90, 34, 663, 663, 663], 'the interior, inside the 2-pixel border');
@@ -82,14 +73,14 @@ describe('the window on the page', () => {
     });
 
     it('lays the captions and buttons out in the window\'s faces, served by the site, as the window does', async () => {
-        const { page, console } = await open(browser, `${server.url}#tick=0`);
+        const { page, console } = await open(shared.browser, `${shared.server.url}#tick=0`);
         const faces = await page.evaluate(() => ({
             loaded: [...document.fonts].filter((face) => face.status === 'loaded').map((face) => `${face.family} ${face.weight}`),
             files: performance.getEntriesByType('resource').filter((entry) => entry.initiatorType === 'css')
                 .map((entry) => entry.name).sort(),
         }));
         assert.deepEqual(faces.loaded.sort(), ['Liberation Sans Narrow normal', 'Liberation Sans bold']);
-        assert.deepEqual(faces.files, [`${server.url}LiberationSans-Bold.ttf`, `${server.url}LiberationSansNarrow-Regular.ttf`]);
+        assert.deepEqual(faces.files, [`${shared.server.url}LiberationSans-Bold.ttf`, `${shared.server.url}LiberationSansNarrow-Regular.ttf`]);
         const found = await laidOut(page);
         for (const [name, { lines, text, over }] of Object.entries(found)) {
             assert.equal(lines, LINES[name], `${name}: ${JSON.stringify(text)}`);
@@ -130,7 +121,7 @@ describe('the window on the page', () => {
     ];
     for (const { viewport, ratio, scale } of FITS) {
         it(`fills ${viewport.width} x ${viewport.height} at ratio ${ratio}, centred and crisp`, async () => {
-            const { page } = await open(browser, `${server.url}#tick=0`, { viewport, ratio });
+            const { page } = await open(shared.browser, `${shared.server.url}#tick=0`, { viewport, ratio });
             const found = await rectangles(page);
             const [left, top, width, height] = found.page;
             assert.ok(Math.abs(width - 1000 * scale) < 1 && Math.abs(height - 767 * scale) < 1, `size ${width} x ${height}`);
