@@ -26,6 +26,9 @@ try {
     await page.goto(`${server.url}${hash}`);
     await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
     await probe(page);
+    // The page fetches its recording at the first gesture; asked for first, the click then
+    // starts it at once, and what is measured is the sound against the picture, not the fetch.
+    await page.evaluate(() => window.orvane.sound.load());
     await page.waitForFunction(() => window.orvane.sound.audio.readyState >= HTMLMediaElement.HAVE_METADATA);
     await page.evaluate(() => {
         window.heardChanges = [];
