@@ -36,6 +36,14 @@ constexpr Micros offsetPosition(Micros position, Micros offset)
     return position + offset;
 }
 
+// The piece as media players name the track: the lock screen, the desktop's media widget.
+struct PieceNames {
+    const char *title;
+    const char *composer;
+    const char *album;
+};
+inline constexpr PieceNames kPiece{"Velunara: 2nd movement", "Dalvoro Quintrel", "Velunara"};
+
 // Whether a position lies on the track: from its start to its end, both included.
 constexpr bool onTrack(Micros position)
 {

@@ -193,10 +193,10 @@ QVariantMap MediaControls::metadata() const
         // Percent-encoded from the name's bytes, which need not be UTF-8.
         {QStringLiteral("mpris:artUrl"),
          QUrl::fromEncoded("file://" + systemPath(cover).toPercentEncoding("/")).toString()},
-        {QStringLiteral("xesam:title"), QStringLiteral("Velunara: 2nd movement")},
-        {QStringLiteral("xesam:album"), QStringLiteral("Velunara")},
-        {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Dalvoro Quintrel")}},
-        {QStringLiteral("xesam:composer"), QStringList{QStringLiteral("Dalvoro Quintrel")}},
+        {QStringLiteral("xesam:title"), QString::fromUtf8(kPiece.title)},
+        {QStringLiteral("xesam:album"), QString::fromUtf8(kPiece.album)},
+        {QStringLiteral("xesam:artist"), QStringList{QString::fromUtf8(kPiece.composer)}},
+        {QStringLiteral("xesam:composer"), QStringList{QString::fromUtf8(kPiece.composer)}},
     };
 }
 

@@ -81,6 +81,7 @@ function wrap(core) {
         cycleLength: core.cycleLength(),
         positionOf: (tick) => core.positionOf(tick),
         tickAtPosition: (position) => core.tickAtPosition(position),
+        piece: core.piece(),
         playPauseName: (playing) => core.playPauseName(playing),
         accessible: core.accessibleTexts(),
         controls: core.controls(),

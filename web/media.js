@@ -3,8 +3,7 @@
 // actions through the core as the desktop's media controls take them, and a Screen Wake
 // Lock held while the presentation plays.
 
-// The piece as the desktop's media controls name it, the cover its artwork.
-const PIECE = { title: 'Velunara: 2nd movement', artist: 'Dalvoro Quintrel', album: 'Velunara' };
+// The cover, the piece's artwork.
 const ARTWORK = [{ src: 'portada.jpg', sizes: '436x454', type: 'image/jpeg' }];
 // How far a seek back or forward goes when the system does not say, in seconds.
 const SEEK_SECONDS = 10;
@@ -23,7 +22,8 @@ export class MediaControls {
         // A page opened as a file can give no artwork: the session takes web addresses only.
         const artwork = location.protocol === 'file:' ? []
             : ARTWORK.map((art) => ({ ...art, src: new URL(art.src, location.href).href }));
-        session.metadata = new MediaMetadata({ ...PIECE, artwork });
+        const { title, composer, album } = core.piece;
+        session.metadata = new MediaMetadata({ title, artist: composer, album, artwork });
         const { Command } = core;
         const position = (tick) => core.positionOf(tick) / 1e6;
         const seekBy = (seconds) => actions.moveTo(core.tickAtPosition((position(core.tick()) + seconds) * 1e6));

@@ -3,9 +3,14 @@
 
 #include "core/media_position.h"
 
+#include "core/layout.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace orvane::testing {
 namespace {
@@ -56,6 +61,20 @@ TEST(MediaPosition, TheTrackRunsFromItsStartToItsEndBothIncluded)
     EXPECT_TRUE(onTrack(123'417'000));
     EXPECT_FALSE(onTrack(123'417'001));
     EXPECT_FALSE(onTrack(-1));
+}
+
+// Both front ends name the track from these: the desktop's MPRIS metadata and the page's
+// Media Session.
+TEST(MediaPosition, NamesThePieceAsTheWindowCreditsIt)
+{
+    EXPECT_STREQ(kPiece.title, "Velunara: 2nd movement");
+    EXPECT_STREQ(kPiece.composer, "Dalvoro Quintrel");
+    EXPECT_STREQ(kPiece.album, "Velunara");
+    // The caption under the cover says whose work it is: the composer's album.
+    const auto controls = windowControls();
+    const auto credit = std::ranges::find(controls, std::string_view("Label8"), &ControlRow::name);
+    ASSERT_NE(credit, controls.end());
+    EXPECT_EQ(std::string(kPiece.composer) + "'s " + kPiece.album, credit->text);
 }
 
 } // namespace

@@ -335,6 +335,15 @@ int tickAtPositionOf(double position)
 {
     return tickAtPosition(Micros(std::llround(position)));
 }
+// The piece as media players name it.
+val pieceNames()
+{
+    val names = val::object();
+    names.set("title", std::string(kPiece.title));
+    names.set("composer", std::string(kPiece.composer));
+    names.set("album", std::string(kPiece.album));
+    return names;
+}
 
 // The words for an offset of `offset` microseconds, as the window shows them.
 std::string offsetText(double offset)
@@ -521,4 +530,5 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("cycleLength", &cycleLength);
     function("positionOf", &positionOfTick);
     function("tickAtPosition", &tickAtPositionOf);
+    function("piece", &pieceNames);
 }
