@@ -3,8 +3,8 @@
 // actions through the core as the desktop's media controls take them, and a Screen Wake
 // Lock held while the presentation plays.
 
-// The cover, the piece's artwork.
-const ARTWORK = [{ src: 'portada.jpg', sizes: '436x454', type: 'image/jpeg' }];
+// The cover, the piece's artwork, squared in two sizes.
+const ARTWORK = [256, 512].map((side) => ({ src: `portada-${side}.jpg`, sizes: `${side}x${side}`, type: 'image/jpeg' }));
 // How far a seek back or forward goes when the system does not say, in seconds.
 const SEEK_SECONDS = 10;
 

@@ -45,6 +45,18 @@ const ProgramFile kProgramFiles[] = {
     {"Quelvarish.pdf", [] { return renderDocument(documentSource(QStringLiteral("Quelvarish.md")), "en"); }},
 };
 
+// Files made at a size their name gives, in pixels: the program's icons, and the cover as a
+// media player's square artwork.
+struct SizedFile {
+    const char *pattern; // the size its first capture
+    std::function<QByteArray(int)> make;
+};
+
+const SizedFile kSizedFiles[] = {
+    {"^hicolor/(\\d+)x\\1/apps/orvane\\.png$", appIconPng},
+    {"^portada-(\\d+)\\.jpg$", [](int side) { return baselineJpeg(coverArtwork(side), kCoverQuality); }},
+};
+
 } // namespace
 
 QByteArray makeAsset(const QString &name)
@@ -55,12 +67,11 @@ QByteArray makeAsset(const QString &name)
     }
     if (name == QLatin1String("hicolor/scalable/apps/orvane.svg"))
         return appIconSvg();
-    static const QRegularExpression icon(QStringLiteral("^hicolor/(\\d+)x\\1/apps/orvane\\.png$"));
-    const QRegularExpressionMatch match = icon.match(name);
-    if (match.hasMatch()) {
-        const int size = match.captured(1).toInt();
+    for (const SizedFile &file : kSizedFiles) {
+        const QRegularExpressionMatch match = QRegularExpression(QLatin1String(file.pattern)).match(name);
+        const int size = match.hasMatch() ? match.captured(1).toInt() : 0;
         if (size >= 16 && size <= 1024)
-            return appIconPng(size);
+            return file.make(size);
     }
     throw AssetError(QStringLiteral("unknown file %1").arg(name));
 }

@@ -19,6 +19,7 @@ constexpr int kWidth = 454;
 constexpr int kHeight = 436;
 constexpr double kHorizon = 272;
 const QColor kTitleYellow(255, 214, 40);
+const QColor kWindowBackground(0x40, 0x00, 0x40);
 
 QPainterPath rectPath(const QRectF &rect)
 {
@@ -512,6 +513,15 @@ QImage paintCover()
             paintTitle(p);
         },
         5, 97);
+}
+
+QImage coverArtwork(int side)
+{
+    const QImage cover = paintCover().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage square(side, side, QImage::Format_RGB32);
+    square.fill(kWindowBackground);
+    QPainter(&square).drawImage((side - cover.width()) / 2, (side - cover.height()) / 2, cover);
+    return square;
 }
 
 } // namespace orvane::assets

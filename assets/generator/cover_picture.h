@@ -9,4 +9,8 @@ namespace orvane::assets {
 // title lettered in yellow across the top.
 QImage paintCover();
 
+// The cover as a media player's artwork, on a square of `side` pixels: the whole picture
+// scaled to the square's width, centred on the window's background.
+QImage coverArtwork(int side);
+
 } // namespace orvane::assets

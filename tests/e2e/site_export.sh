@@ -15,7 +15,7 @@ listing() {
 SITE_FILES=$({
     printf '%s\n' LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf \
         Quelvaria.pdf Quelvarish.pdf icon-192.png icon-512.png index.html manifest.webmanifest orvane-core.js \
-        orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.m4a pintura.jpg portada.jpg \
+        orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.m4a pintura.jpg portada-256.jpg portada-512.jpg portada.jpg \
         service-worker.js
     (cd "$ORVANE_SOURCE/web" && ls -- *.js)
 } | listing)

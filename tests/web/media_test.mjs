@@ -64,8 +64,16 @@ describe('the media controls', () => {
             return { title, artist, album, artwork: artwork.map(({ src, sizes, type }) => ({ src, sizes, type })) };
         });
         assert.deepEqual(metadata, { title: 'Velunara: 2nd movement', artist: 'Dalvoro Quintrel', album: 'Velunara',
-            artwork: [{ src: `${shared.server.url}portada.jpg`, sizes: '436x454', type: 'image/jpeg' }] });
-        assert.equal((await fetch(metadata.artwork[0].src)).status, 200);
+            artwork: [256, 512].map((side) => ({ src: `${shared.server.url}portada-${side}.jpg`,
+                sizes: `${side}x${side}`, type: 'image/jpeg' })) });
+        // Each picture is there and decodes, as its type says, at the size it states.
+        const decoded = await page.evaluate((artwork) => Promise.all(artwork.map(async ({ src, type }) => {
+            const response = await fetch(src);
+            const blob = await response.blob();
+            const bitmap = await createImageBitmap(blob);
+            return { status: response.status, type: blob.type, sizes: `${bitmap.width}x${bitmap.height}` };
+        })), metadata.artwork);
+        assert.deepEqual(decoded, metadata.artwork.map(({ sizes, type }) => ({ status: 200, type, sizes })));
         const found = await at();
         assert.equal(found.state, 'paused');
         // Tick 300 begins at 300 x 189 ms.
