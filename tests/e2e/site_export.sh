@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # orvane-frame --site as users run it: the whole site with the recording encoded for the web
-# (AAC in .m4a, its index first), another recording in its place, and the bad input: a
-# build without the web edition, a folder that cannot be written or is not empty, a
-# recording that cannot be read. Each failure: one line, status 1, nothing left in DIR.
+# (AAC in .m4a, its index first), another recording in its place, the <iframe> it prints, a
+# site of its own replaced, and the bad input: a build without the web edition, a folder
+# that cannot be written or holds other files, a recording that cannot be read. Each
+# failure: one line, status 1, DIR as it was.
 source "$(dirname "$0")/lib.sh"
 require ffprobe sox
 FRAME="$ORVANE_BUILD/orvane-frame"
@@ -23,10 +24,10 @@ SITE_FILES=$({
 probe() { # file entries
     ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1"
 }
-# Runs the tool; sets STATUS, with stderr in $WORK/err.
+# Runs the tool; sets STATUS, with stdout in $WORK/out and stderr in $WORK/err.
 frame_tool() {
     STATUS=0
-    "$@" 2>"$WORK/err" || STATUS=$?
+    "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
 }
 # The recording of site $1 is AAC, stereo at 44.1 kHz, $2 seconds long (to 0.05 s), with its
 # index at the front.
@@ -59,6 +60,10 @@ for file in index.html orvane-core.wasm LiberationSans-Bold.ttf portada.jpg Quel
         fail "site/$file is not the build's"
 done
 check_recording site "$(soxi -D "$ORVANE_BUILD/orvane.wav")"
+# What embeds it in a page beside the folder: the window's 1000 x 767, allowed the sound,
+# the full screen and the screen kept on.
+[ "$(cat out)" = '<iframe src="site/" title="orvane: Velunara, 2nd movement" width="1000" height="767" style="border: 0; max-width: 100%; height: auto; aspect-ratio: 1000 / 767" allow="autoplay; fullscreen; screen-wake-lock" allowfullscreen></iframe>' ] ||
+    fail "--site printed: $(cat out)"
 
 note "another recording in its place, into an empty folder"
 sox -n -r 48000 -c 1 take.flac synth 3 sine 440
@@ -66,6 +71,10 @@ mkdir empty
 frame_tool "$FRAME" --site empty --recording take.flac
 [ "$STATUS" = 0 ] || fail "--recording: status $STATUS: $(cat err)"
 check_recording empty 3
+
+mkdir 'a b&c'
+frame_tool "$FRAME" --site 'a b&c/'
+grep -q '^<iframe src="a%20b%26c/" ' out || fail "--site 'a b&c/' printed: $(cat out)"
 
 note "into a symbolic link to an empty folder: into that folder"
 mkdir linked.d
@@ -103,9 +112,6 @@ check_refused alone/site "a build without the web edition"
 touch plain
 frame_tool "$FRAME" --site plain/site
 check_refused plain/site "a folder under a file"
-mkdir full && touch full/keep
-frame_tool "$FRAME" --site full
-[ "$STATUS" = 1 ] && [ "$(ls full)" = keep ] || fail "a folder with files: status $STATUS, holds $(ls full)"
 head -c 5000 /dev/urandom >noise.wav
 frame_tool "$FRAME" --site noisy --recording noise.wav
 check_refused noisy "an unreadable recording"
@@ -115,6 +121,70 @@ frame_tool "$FRAME" --site dangling
     [ "$(readlink dangling)" = nowhere ] || fail "a dangling link: status $STATUS: $(cat err)"
 frame_tool "$FRAME" --site gone --recording missing.wav
 [ "$STATUS" = 1 ] && [ "$(wc -l <err)" = 1 ] && [ ! -e gone ] || fail "a missing recording: status $STATUS: $(cat err)"
+note "into a folder that is there: a site of its own replaced whole, anything else refused untouched"
+# A site of the tool's as an earlier build left it: one file changed, and one it wrote then
+# and writes no more.
+old_site() { # dir
+    "$FRAME" --site "$1" >/dev/null 2>&1 || fail "the old site $1 was not written"
+    echo old >"$1/index.html"
+    echo old >"$1/gone.js"
+    echo gone.js >>"$1/.orvane-frame-site"
+}
+# Every file at $1, its bytes and mode, to tell whether it was touched.
+contents() { # path
+    find "$1" -exec stat -c '%n %a %s' {} + | LC_ALL=C sort
+    find "$1" -type f -exec md5sum {} + | LC_ALL=C sort
+}
+# Root writes anywhere: the locked parent is locked to nobody, as whom the tool runs there.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$WORK"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+mkdir cases
+while IFS='|' read -r label arguments status outcome said; do
+    at=cases/$label
+    runner=()
+    case $label in
+    empty) mkdir "$at" ;;
+    own) old_site "$at" ;;
+    other) mkdir "$at" && echo keep >"$at/keep" ;;
+    own-and-other) old_site "$at" && echo mine >"$at/notes.txt" ;;
+    file) echo text >"$at" ;;
+    locked-parent)
+        mkdir "$at.d" && old_site "$at.d/site" && chmod 555 "$at.d"
+        at=$at.d/site
+        runner=("${as_user[@]}")
+        ;;
+    own-bad-recording) old_site "$at" ;;
+    esac
+    before=$(contents "$at")
+    read -r -a extra <<<"$arguments"
+    frame_tool "${runner[@]}" "$FRAME" --site "$at" "${extra[@]}"
+    [ "$STATUS" = "$status" ] || fail "$label: status $STATUS: $(cat err)"
+    if [ "$outcome" = replaced ]; then
+        [ "$(ls "$at" | listing)" = "$SITE_FILES" ] || fail "$label: the site holds $(ls "$at" | listing)"
+        [ "$(tail -n +2 "$at/.orvane-frame-site" | listing)" = "$SITE_FILES" ] &&
+            head -n1 "$at/.orvane-frame-site" | grep -qx 'orvane-frame [0-9.]*' ||
+            fail "$label: its marker says $(cat "$at/.orvane-frame-site")"
+        cmp -s "$at/index.html" "$ORVANE_BUILD/web-edition/index.html" || fail "$label: index.html is not the build's"
+    else
+        [ "$(wc -l <err)" = 1 ] && grep -qF -- "--site: $said" err || fail "$label said: $(cat err)"
+        [ "$(contents "$at")" = "$before" ] || fail "$label: $at was touched: $(contents "$at")"
+    fi
+    ! ls "$(dirname "$at")" | grep -q '\.part$' || fail "$label left $(ls "$(dirname "$at")")"
+    note "$label: status $STATUS, $outcome"
+done <<TABLE
+empty||0|replaced|
+own||0|replaced|
+other||1|untouched|'cases/other' is a folder holding files orvane-frame did not write
+own-and-other||1|untouched|'cases/own-and-other' is a folder holding files orvane-frame did not write
+file||1|untouched|cannot write 'cases/file': Not a directory
+locked-parent||1|untouched|cannot write 'cases/locked-parent.d/site': Permission denied
+own-bad-recording|--recording noise.wav|1|untouched|cannot encode '$WORK/noise.wav' for the web
+TABLE
+chmod 755 cases/locked-parent.d
+
 # Options it does not take with --site: usage, status 2.
 for options in "--site x --tick 3" "--site x --frames y" "--recording take.flac --tick 3 --out x.png"; do
     frame_tool "$FRAME" $options

@@ -188,4 +188,17 @@ bool PendingFolder::commit(QString &reason)
     return reason.isEmpty();
 }
 
+bool PendingFolder::replace(QString &reason)
+{
+    if (::renameat2(AT_FDCWD, made_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    // What was at the target is where this folder was, to go as it would have.
+    std::error_code ignored;
+    std::filesystem::remove_all(made_, ignored);
+    committed_ = true;
+    return true;
+}
+
 } // namespace orvane

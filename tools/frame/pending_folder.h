@@ -26,6 +26,9 @@ public:
     const QString &path() const { return path_; }
     // Puts the files at the target; false with `reason` set if it cannot.
     bool commit(QString &reason);
+    // Puts the folder in the target's place in one step, then removes the folder that was
+    // there with all it holds; false with `reason` set, the target untouched, if it cannot.
+    bool replace(QString &reason);
 
 private:
     PendingFolder(std::string target, std::string made, int lock);

@@ -1,15 +1,25 @@
 #include "tools/frame/site_export.h"
 
+#include "core/layout.h"
 #include "media/codecs.h"
 #include "media/regular_file.h"
+#include "shell/command_line.h"
 #include "shell/program_folder.h"
 #include "shell/system_path.h"
 #include "tools/frame/pending_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +34,11 @@ namespace fs = std::filesystem;
 constexpr const char *kWebRecording = "orvane.m4a";
 // What the page shows and opens, from the program folder where the edition lacks them.
 constexpr const char *kBesideFiles[] = {"portada.jpg", "pintura.jpg", "Quelvaria.pdf", "Quelvarish.pdf"};
+
+// The file that marks a site as this tool's: its name and version, then each file it wrote,
+// one a line. Hidden, as a web server leaves such files unserved.
+constexpr const char *kMarker = ".orvane-frame-site";
+constexpr std::string_view kMarkerStart = "orvane-frame ";
 
 int fail(const QString &message)
 {
@@ -98,6 +113,70 @@ bool copyInto(const fs::path &from, const fs::path &to, QString &error)
     return false;
 }
 
+// Whether `folder` holds a site this tool wrote and nothing else: its marker, and files
+// the marker names, each a regular file. Only such a folder is replaced.
+bool isOwnSite(const fs::path &folder)
+{
+    std::error_code failure;
+    if (!fs::is_regular_file(fs::symlink_status(folder / kMarker, failure)))
+        return false;
+    std::ifstream marker(folder / kMarker);
+    std::string line;
+    if (!std::getline(marker, line) || !line.starts_with(kMarkerStart))
+        return false;
+    std::set<std::string> written;
+    while (std::getline(marker, line))
+        written.insert(line);
+    for (const fs::directory_entry &file : fs::directory_iterator(folder, failure)) {
+        const std::string name = file.path().filename();
+        if (name != kMarker && (!written.contains(name) || !fs::is_regular_file(file.symlink_status(failure))))
+            return false;
+    }
+    return !failure;
+}
+
+// Marks `site` as this tool's, naming every file in it.
+bool markOwn(const fs::path &site, QString &error)
+{
+    std::error_code failure;
+    std::set<std::string> names;
+    for (const fs::directory_entry &file : fs::directory_iterator(site, failure))
+        names.insert(file.path().filename());
+    std::ofstream marker(site / kMarker);
+    marker << kMarkerStart << programVersion().toStdString() << '\n';
+    for (const std::string &name : names)
+        marker << name << '\n';
+    marker.close();
+    if (!failure && marker)
+        return true;
+    error = QStringLiteral("cannot write '%1'").arg(QLatin1String(kMarker));
+    return false;
+}
+
+// The page's own title, from its index.html, for an attribute.
+QString pageTitle(const fs::path &site)
+{
+    QFile index(QString::fromStdString(site / "index.html"));
+    static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+    const QString text = index.open(QIODevice::ReadOnly) ? QString::fromUtf8(index.readAll()) : QString();
+    return title.match(text).captured(1).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+// What embeds the site in another page, sized as the window, its address the folder's name
+// as a page beside the folder reaches it. The page asks for sound, the full screen and the
+// screen kept on, which a frame of another origin is given only when allowed.
+void printEmbedding(const QString &folder)
+{
+    const QString name = QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
+    const QByteArray address = systemPath(name).toPercentEncoding();
+    const int width = twipsToPixels(kClientWidthTwips);
+    const int height = twipsToPixels(kClientHeightTwips);
+    std::printf("<iframe src=\"%s/\" title=\"%s\" width=\"%d\" height=\"%d\" "
+                "style=\"border: 0; max-width: 100%%; height: auto; aspect-ratio: %d / %d\" "
+                "allow=\"autoplay; fullscreen; screen-wake-lock\" allowfullscreen></iframe>\n",
+                address.constData(), qPrintable(pageTitle(bytesOf(folder))), width, height, width, height);
+}
+
 } // namespace
 
 int writeSite(const QString &folder, const QString &recording, const QString &programFolder)
@@ -105,10 +184,12 @@ int writeSite(const QString &folder, const QString &recording, const QString &pr
     const fs::path edition = webEdition(programFolder);
     if (edition.empty())
         return fail(QStringLiteral("this build has no web edition (script/web builds one)"));
-    // A folder already holding files would mix an old site with the new one.
+    // A site this tool wrote there is replaced whole; any other files are left alone, since
+    // mixed with the new site they would make neither.
     std::error_code ignored;
-    if (fs::is_directory(bytesOf(folder), ignored) && !fs::is_empty(bytesOf(folder), ignored))
-        return fail(QStringLiteral("'%1' is a folder that is not empty").arg(readable(folder)));
+    const bool replacing = fs::is_directory(bytesOf(folder), ignored) && !fs::is_empty(bytesOf(folder), ignored);
+    if (replacing && !isOwnSite(bytesOf(folder)))
+        return fail(QStringLiteral("'%1' is a folder holding files orvane-frame did not write").arg(readable(folder)));
     QString error;
     const auto pending = PendingFolder::create(folder, error);
     if (!pending)
@@ -144,8 +225,11 @@ int writeSite(const QString &folder, const QString &recording, const QString &pr
             return fail(QStringLiteral("cannot encode '%1' for the web: %2")
                             .arg(readable(from), QString::fromStdString(reason)));
     }
-    if (!pending->commit(error))
+    if (!markOwn(site, error))
+        return fail(error);
+    if (!(replacing ? pending->replace(error) : pending->commit(error)))
         return fail(QStringLiteral("cannot write '%1': %2").arg(readable(folder), error));
+    printEmbedding(folder);
     return 0;
 }
 
