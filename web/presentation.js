@@ -257,14 +257,18 @@ export class Presentation {
             else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
         }));
         // A mouse's click on the surface only brings the sound in; a tap pauses or plays, the
-        // first one too. A double-click, on it or on the canvas over it, is full screen.
+        // first one too. A mouse's double-click, on it or on the canvas over it, is full
+        // screen; a double tap is one tap, its second (the click's count 2) neither playing
+        // again nor going full screen.
         let pointer = '';
         for (const target of [this.window.surface, this.window.canvas]) {
             target.addEventListener('pointerdown', (event) => { pointer = event.pointerType; });
-            target.addEventListener('click', guard(() => {
-                if (pointer === 'touch' && !this.ended) this.apply(core.command(Command.PlayPause));
+            target.addEventListener('click', guard((event) => {
+                if (pointer === 'touch' && event.detail <= 1 && !this.ended) this.apply(core.command(Command.PlayPause));
             }));
-            target.addEventListener('dblclick', guard(() => this.toggleFullScreen()));
+            target.addEventListener('dblclick', guard(() => {
+                if (pointer !== 'touch') this.toggleFullScreen();
+            }));
         }
         // The visible area changes with the window, the screen's turn and a phone's toolbars.
         const fit = guard(() => this.fit());
