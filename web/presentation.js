@@ -80,7 +80,9 @@ export class Presentation {
         const loop = this.loop();
         this.apply(moment ? this.core.load(moment.tick, !moment.play, offset, this.rate, loop)
             : this.core.load(0, false, offset, this.rate, loop));
-        this.window.surface.focus();
+        // Embedded in another page, the focus stays where the host page has it, until a
+        // click or Tab gives it to the frame.
+        if (window.top === window) this.window.surface.focus();
         requestAnimationFrame(() => performance.mark('orvane-tick-0-shown'));
         this.window.ready('true');
     }
