@@ -1,25 +1,13 @@
 // The page as a person uses it: the clock, the buttons, the keys, links to a moment, the
 // sound after a gesture, the accessibility tree, and the console.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
-import { compareCanvas, launch, MOVES, open, ownLines, SECTION_WALKS, serve, site, stills, TICK_MS, walk } from './support.mjs';
+import { afterEach, beforeEach, describe, it } from 'node:test';
+import { browserAndSite, compareCanvas, MOVES, open, ownLines, SECTION_WALKS, serve, site, TICK_MS, walk } from './support.mjs';
 
-let browser;
-let server;
-let expected;
-before(async () => {
-    browser = await launch();
-    expected = stills([0, 300, 418], 1);
-    server = await serve({ '/': site, '/expected/': expected.folder });
-});
+const shared = browserAndSite({ expected: { ticks: [0, 300, 418], scale: 1 } });
 // Each case's pages end with it, so that none goes on ticking and sounding under the next.
 afterEach(async () => {
-    for (const context of browser.contexts()) await context.close();
-});
-after(async () => {
-    server.close();
-    expected.remove();
-    await browser.close();
+    for (const context of shared.browser.contexts()) await context.close();
 });
 
 const state = (page) => page.evaluate(() => ({
@@ -40,7 +28,7 @@ const recordingReady = async (page) => {
 
 describe('the clock', () => {
     it('ticks every 189 ms on its time base over 10 s', async () => {
-        const { page, console } = await open(browser, server.url);
+        const { page, console } = await open(shared.browser, shared.server.url);
         const [from, start] = await page.evaluate(() => [window.orvane.tick(), performance.now()]);
         await page.waitForTimeout(10000);
         const [to, end] = await page.evaluate(() => [window.orvane.tick(), performance.now()]);
@@ -51,7 +39,7 @@ describe('the clock', () => {
 
     // At half speed a tick lasts 378 ms: the time each new tick is first seen, against the first.
     it('#tick=30&speed=0.5&play shows a new tick every 378 ms, the recording at half speed', async () => {
-        const { page, console } = await open(browser, `${server.url}#tick=30&speed=0.5&play`);
+        const { page, console } = await open(shared.browser, `${shared.server.url}#tick=30&speed=0.5&play`);
         const seen = await page.evaluate(() => new Promise((done) => {
             const times = [];
             let last = window.orvane.tick();
@@ -79,7 +67,7 @@ describe('the clock', () => {
     });
 
     it('#loop=256-280 never leaves the loop and goes round', async () => {
-        const { page } = await open(browser, `${server.url}#loop=256-280&speed=2&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#loop=256-280&speed=2&play`);
         const seen = await page.evaluate(() => new Promise((done) => {
             const ticks = [];
             const until = performance.now() + 3500;
@@ -95,7 +83,7 @@ describe('the clock', () => {
     });
 
     it('goes on from the tick its time base says is due after its events came late', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         // Timers held back 1.9 s, as a hidden tab's are, then the page shown again.
         const [before, afterwards] = await page.evaluate(async () => {
             await new Promise((done) => setTimeout(done, 50));
@@ -109,7 +97,7 @@ describe('the clock', () => {
     });
 
     it('wraps from 652 to 0 with tick 0 drawn as at load and the recording from its start', async () => {
-        const { page } = await open(browser, `${server.url}#tick=650&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=650&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360); // a gesture: the sound comes in
         const seen = await page.evaluate(() => new Promise((done) => {
@@ -122,7 +110,7 @@ describe('the clock', () => {
             };
             look();
         }));
-        const result = await compareCanvas(page, `${server.url}expected/tick-0.png`);
+        const result = await compareCanvas(page, `${shared.server.url}expected/tick-0.png`);
         assert.equal(result.differ, 0, JSON.stringify(result.first));
         assert.ok(seen.at < 0.1, `recording at ${seen.at} s after the wrap`);
     });
@@ -130,7 +118,7 @@ describe('the clock', () => {
 
 describe('the buttons', () => {
     it('Reset starts again from tick 0 with the recording from its start', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300&play`);
         await recordingReady(page);
         await page.click('#Command1');
         const after = await state(page);
@@ -141,11 +129,11 @@ describe('the buttons', () => {
 
     for (const [button, file] of [['#Command2', 'Quelvaria.pdf'], ['#Command3', 'Quelvarish.pdf']]) {
         it(`${button} stops the clock and the sound and opens ${file} in a new tab`, async () => {
-            const { page, context } = await open(browser, server.url);
+            const { page, context } = await open(shared.browser, shared.server.url);
             const opened = context.waitForEvent('page');
             await page.click(button);
             const tab = await opened;
-            assert.equal(tab.url(), `${server.url}${file}`);
+            assert.equal(tab.url(), `${shared.server.url}${file}`);
             const stoppedAt = await state(page);
             await page.waitForTimeout(500);
             const later = await state(page);
@@ -164,7 +152,7 @@ describe('the buttons', () => {
     }
 
     it('Exit ends the presentation and says how to start again', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         await page.click('#Command4');
         const ended = await state(page);
         await page.waitForTimeout(400);
@@ -178,7 +166,7 @@ describe('the buttons', () => {
 describe('the keys', () => {
     for (const { from, keys, tick } of MOVES) {
         it(`${keys.join(', ')} from ${from} goes to ${tick}, still paused`, async () => {
-            const { page } = await open(browser, `${server.url}#tick=${from}`);
+            const { page } = await open(shared.browser, `${shared.server.url}#tick=${from}`);
             for (const key of keys) await page.keyboard.press(key);
             const after = await state(page);
             assert.equal(after.tick, tick);
@@ -190,17 +178,17 @@ describe('the keys', () => {
 
     for (const { from, key, ticks } of SECTION_WALKS) {
         it(`${key} from ${from} walks ${ticks.join(', ')}, still paused`, async () => {
-            const { page } = await open(browser, `${server.url}#tick=${from}`);
+            const { page } = await open(shared.browser, `${shared.server.url}#tick=${from}`);
             assert.deepEqual(await walk(page, key, ticks.length), ticks);
         });
     }
 
     it('a section jump shows the surface the desktop shows at that tick', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.keyboard.press('PageDown');
         await page.keyboard.press('PageDown');
         assert.equal((await state(page)).tick, 418);
-        const result = await compareCanvas(page, `${server.url}expected/tick-418.png`);
+        const result = await compareCanvas(page, `${shared.server.url}expected/tick-418.png`);
         assert.equal(result.differ, 0, JSON.stringify(result.first));
     });
 
@@ -213,7 +201,7 @@ describe('the keys', () => {
     ];
     for (const { from, key, tick } of PLAYING) {
         it(`${key} while playing from ${from} plays on from ${tick}`, async () => {
-            const { page } = await open(browser, `${server.url}#tick=${from}&play`);
+            const { page } = await open(shared.browser, `${shared.server.url}#tick=${from}&play`);
             await page.keyboard.press(key);
             const after = await state(page);
             assert.ok(!after.paused && after.hash === '' && after.mark === null, JSON.stringify(after));
@@ -223,7 +211,7 @@ describe('the keys', () => {
     }
 
     it('M mutes and unmutes while paused, which stays paused at its tick', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200`);
         await page.click('#sound');
         await page.keyboard.press('m');
         const muted = await state(page);
@@ -235,7 +223,7 @@ describe('the keys', () => {
 
     for (const key of [' ', 'k', 'K', 'MediaPlayPause']) {
         it(`${JSON.stringify(key)} pauses and resumes`, async () => {
-            const { page } = await open(browser, server.url);
+            const { page } = await open(shared.browser, shared.server.url);
             await page.keyboard.press(key === ' ' ? 'Space' : key);
             const paused = await state(page);
             assert.ok(paused.paused, 'paused');
@@ -248,7 +236,7 @@ describe('the keys', () => {
     }
 
     it('an arrow while playing plays on from the new tick, with the recording there', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300&play`);
         await recordingReady(page);
         await page.keyboard.press('End');
         const after = await state(page);
@@ -258,7 +246,7 @@ describe('the keys', () => {
     });
 
     it('Enter resets and Escape exits, unless a button has the focus', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.keyboard.press('Enter');
         const reset = await state(page);
         assert.ok(reset.tick <= 1 && !reset.paused, JSON.stringify(reset));
@@ -272,7 +260,7 @@ describe('the keys', () => {
     });
 
     it('Tab walks the surface, the buttons in their order and the sound control last', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         const order = [await page.evaluate(() => document.activeElement.id)];
         for (let i = 0; i < 5; ++i) {
             await page.keyboard.press('Tab');
@@ -287,16 +275,16 @@ describe('the keys', () => {
 
 describe('links to a moment', () => {
     it('#tick=N opens paused at N, showing what the desktop shows there', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.waitForTimeout(400);
         const at = await state(page);
         assert.deepEqual([at.tick, at.paused, at.hash], [300, true, '#tick=300']);
-        const result = await compareCanvas(page, `${server.url}expected/tick-300.png`);
+        const result = await compareCanvas(page, `${shared.server.url}expected/tick-300.png`);
         assert.equal(result.differ, 0, JSON.stringify(result.first));
     });
 
     it('#tick=0 shows the load colour, (64, 0, 64), at the top of the window as the desktop does', async () => {
-        const { page } = await open(browser, `${server.url}#tick=0`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=0`);
         await page.waitForTimeout(400);
         assert.deepEqual([(await state(page)).tick, (await state(page)).paused], [0, true]);
         const shot = await page.screenshot({ clip: { x: 500, y: 2, width: 1, height: 1 }, type: 'png' });
@@ -311,7 +299,7 @@ describe('links to a moment', () => {
     });
 
     it('#tick=N&play plays from N', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300&play`);
         await waitTick(page, () => window.orvane.tick() > 301);
         const at = await state(page);
         assert.ok(!at.paused && at.tick < 320);
@@ -327,7 +315,7 @@ describe('links to a moment', () => {
     ];
     for (const { fragment, tick, paused } of LINKS) {
         it(`${fragment} opens at tick ${tick} ${paused ? 'paused' : 'playing'}, with no console line`, async () => {
-            const { page, console } = await open(browser, `${server.url}${fragment}`);
+            const { page, console } = await open(shared.browser, `${shared.server.url}${fragment}`);
             const at = await state(page);
             assert.equal(at.paused, paused);
             assert.ok(at.tick >= tick && at.tick <= (paused ? tick : tick + 5), JSON.stringify(at));
@@ -336,7 +324,7 @@ describe('links to a moment', () => {
     }
 
     it('a link followed on the page takes its parameters in any order', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.evaluate(() => { location.hash = 'view=full&tick=200'; });
         await waitTick(page, () => window.orvane.tick() === 200 && window.orvane.paused());
         await page.evaluate(() => { location.hash = 'play&tick=100'; });
@@ -346,7 +334,7 @@ describe('links to a moment', () => {
 
     for (const fragment of ['#tick=653', '#tick=-1', '#tick=abc', '#tick=', '#play&tick=1000']) {
         it(`${fragment} opens at tick 0 with one console line`, async () => {
-            const { page, console } = await open(browser, `${server.url}${fragment}`);
+            const { page, console } = await open(shared.browser, `${shared.server.url}${fragment}`);
             const at = await state(page);
             assert.ok(at.tick <= 1 && !at.paused);
             assert.equal(ownLines(console, ['warning', 'error', 'pageerror']).length, 1);
@@ -356,7 +344,7 @@ describe('links to a moment', () => {
 
 describe('sound', () => {
     it('starts silent, and the first gesture brings the recording in at the tick reached', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         const before = await state(page);
         assert.ok(before.audioPaused);
@@ -369,7 +357,7 @@ describe('sound', () => {
     });
 
     it('once it sounds, the recording is at each tick\'s place within 60 ms', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await page.waitForTimeout(1000);
@@ -394,7 +382,7 @@ describe('sound', () => {
     // Set off its place from outside, the recording is brought back by the core's rule: far
     // off, moved at once; a little off, played 2 % faster until it is back.
     it('a recording heard off its place comes back to it', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await waitTick(page, () => window.orvane.sound.settled);
@@ -429,7 +417,7 @@ describe('sound', () => {
     });
 
     it('a first click on the sound control turns it on; M then turns it off, keeping the place', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         await page.click('#sound');
         assert.equal((await state(page)).soundText, 'Sound on');
@@ -443,7 +431,7 @@ describe('sound', () => {
     });
 
     it('pausing holds the recording where it is, resuming goes on from there in step', async () => {
-        const { page } = await open(browser, `${server.url}#tick=100&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=100&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await page.waitForTimeout(300);
@@ -462,7 +450,7 @@ describe('sound', () => {
     });
 
     it('resuming gives the clock what was left of the paused tick', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         await recordingReady(page);
         // In the page, so the times are its own, each tick seen as it moves the credits: a
         // pause about 100 ms into a tick, a resume 300 ms later, and when the next tick comes.
@@ -499,7 +487,7 @@ describe('sound', () => {
         it(`${name} leaves a silent presentation and says why`, async () => {
             const silent = await serve({ '/': site }, { replace: { '/orvane.m4a': bytes } });
             try {
-                const { page, console } = await open(browser, silent.url);
+                const { page, console } = await open(shared.browser, silent.url);
                 // The first gesture asks for the recording.
                 await page.mouse.click(900, 360);
                 await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
@@ -524,7 +512,7 @@ describe('the offset', () => {
     const kept = (page) => page.evaluate(() => localStorage.getItem('orvane.offset-ms'));
 
     it('#offset=250 has the recording heard 250 ms later than the picture', async () => {
-        const { page, console } = await open(browser, `${server.url}#tick=200&play&offset=250`);
+        const { page, console } = await open(shared.browser, `${shared.server.url}#tick=200&play&offset=250`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await waitTick(page, () => window.orvane.sound.settled);
@@ -535,7 +523,7 @@ describe('the offset', () => {
     });
 
     it('starts the first sample that much after the picture, silent until then', async () => {
-        const { page } = await open(browser, `${server.url}#tick=0&offset=400`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=0&offset=400`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await page.keyboard.press('k');
@@ -546,7 +534,7 @@ describe('the offset', () => {
     });
 
     it('Ctrl+= and Ctrl+- move it by 10 ms, say so for a moment and keep it for the next visit', async () => {
-        const { page } = await open(browser, `${server.url}#tick=100`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await page.keyboard.press('Control+=');
         await page.keyboard.press('Control+=');
         assert.equal(await note(page), 'sound 20 ms later than the picture');
@@ -564,11 +552,11 @@ describe('the offset', () => {
     });
 
     it('#offset wins for the visit and is kept only once a key moves it', async () => {
-        const { page: first, context } = await open(browser, `${server.url}#tick=100`);
+        const { page: first, context } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await first.keyboard.press('Control+-');
         assert.equal(await kept(first), '-10');
         const page = await context.newPage();
-        await page.goto(`${server.url}#tick=100&offset=-3400`);
+        await page.goto(`${shared.server.url}#tick=100&offset=-3400`);
         await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
         assert.equal(await kept(page), '-10');
         await page.keyboard.press('Control+=');
@@ -577,7 +565,7 @@ describe('the offset', () => {
     });
 
     it('an offset the link gives that is no number is left out, with one line', async () => {
-        const { page, console } = await open(browser, `${server.url}#tick=100&offset=soon`);
+        const { page, console } = await open(shared.browser, `${shared.server.url}#tick=100&offset=soon`);
         await page.keyboard.press('Control+=');
         assert.equal(await note(page), 'sound 10 ms later than the picture');
         assert.equal(ownLines(console, ['warning', 'error', 'pageerror']).length, 1);
@@ -587,7 +575,7 @@ describe('the offset', () => {
 describe('the sound\'s faults', () => {
     it('a document button or Escape soon after an arrow, with the sound on, throws nothing', async () => {
         for (const last of ['Escape', 'document']) {
-            const { page, console, context } = await open(browser, `${server.url}#tick=200&play`);
+            const { page, console, context } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
             await recordingReady(page);
             await page.mouse.click(900, 360);
             await waitTick(page, () => window.orvane.sound.settled);
@@ -604,7 +592,7 @@ describe('the sound\'s faults', () => {
     });
 
     it('starts and moves seek the recording once each while it is heard', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         await page.evaluate(() => {
             const { audio } = window.orvane.sound;
@@ -623,7 +611,7 @@ describe('the sound\'s faults', () => {
     });
 
     it('paused and played from outside the page, the presentation pauses and plays with it', async () => {
-        const { page } = await open(browser, `${server.url}#tick=200&play`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=200&play`);
         await recordingReady(page);
         await page.mouse.click(900, 360);
         await waitTick(page, () => window.orvane.sound.settled);
@@ -641,7 +629,7 @@ describe('the sound\'s faults', () => {
     // A recording that decodes, which the browser's element still cannot play: its output is
     // the cause; one that does not decode is the recording's fault.
     it('says an output that cannot play a decodable recording is the output', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         await recordingReady(page);
         await page.evaluate(() => window.orvane.sound.audio.dispatchEvent(new Event('error')));
         await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
@@ -653,7 +641,7 @@ describe('the sound\'s faults', () => {
 
 describe('for screen readers', () => {
     it('names the buttons, the pictures, the sound control and the surface by its tick', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.waitForTimeout(1100);
         const tree = await page.locator('#Principal').ariaSnapshot();
         for (const line of ['button "Reiniciar Reset"', 'button "Ayuda en español"', 'button "Help in English"',
@@ -686,7 +674,7 @@ describe('a fault of the core', () => {
     ];
     for (const { name, key, fault } of CASES) {
         it(`in ${name} stops the presentation with the core's message`, async () => {
-            const { page } = await open(browser, `${server.url}#tick=100&play`);
+            const { page } = await open(shared.browser, `${shared.server.url}#tick=100&play`);
             await page.evaluate(fault);
             if (key) await page.keyboard.press(key);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'failed');

@@ -108,31 +108,37 @@ describe('a tap on the surface', () => {
     const shared = browserAndSite();
 
     const name = (page) => page.evaluate(() => document.getElementById('Picture1').getAttribute('aria-label'));
-
-    it('pauses and plays, the first tap too, which also brings the sound in', async () => {
-        const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE });
+    const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE };
+    const desktop = { viewport: { width: 1000, height: 767 } };
+    // `test` on the page started in a context of `device`'s, closed after.
+    const started = async (device, test) => {
+        const context = await shared.browser.newContext(device);
         try {
             const page = await context.newPage();
             await page.goto(shared.server.url);
             await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
             await probe(page);
-            await page.waitForFunction(() => window.orvane.tick() >= 2);
-            await page.tap('#Principal canvas');
-            assert.equal(await page.evaluate(() => window.orvane.paused()), true);
-            assert.equal(await page.evaluate(() => window.orvane.sound.allowed), true);
-            const tick = await page.evaluate(() => window.orvane.tick());
-            assert.equal(await name(page), `tempo model, paused at tick ${tick}`);
-            // A tap of its own, not the second of a double tap.
-            await new Promise((done) => setTimeout(done, 600));
-            await page.tap('#Principal canvas');
-            assert.equal(await page.evaluate(() => window.orvane.paused()), false);
-            await page.waitForFunction((n) => window.orvane.tick() > n + 5, tick);
-            await page.waitForFunction(() => /^tempo model, tick \d+ of 0 to 652$/
-                .test(document.getElementById('Picture1').getAttribute('aria-label')));
+            await test(page);
         } finally {
             await context.close();
         }
-    });
+    };
+
+    it('pauses and plays, the first tap too, which also brings the sound in', () => started(phone, async (page) => {
+        await page.waitForFunction(() => window.orvane.tick() >= 2);
+        await page.tap('#Principal canvas');
+        assert.equal(await page.evaluate(() => window.orvane.paused()), true);
+        assert.equal(await page.evaluate(() => window.orvane.sound.allowed), true);
+        const tick = await page.evaluate(() => window.orvane.tick());
+        assert.equal(await name(page), `tempo model, paused at tick ${tick}`);
+        // A tap of its own, not the second of a double tap.
+        await new Promise((done) => setTimeout(done, 600));
+        await page.tap('#Principal canvas');
+        assert.equal(await page.evaluate(() => window.orvane.paused()), false);
+        await page.waitForFunction((n) => window.orvane.tick() > n + 5, tick);
+        await page.waitForFunction(() => /^tempo model, tick \d+ of 0 to 652$/
+            .test(document.getElementById('Picture1').getAttribute('aria-label')));
+    }));
 
     const tapTwice = async (page, x, y) => {
         await page.touchscreen.tap(x, y);
@@ -142,54 +148,36 @@ describe('a tap on the surface', () => {
     // A double tap (two taps 80 ms apart) and a mouse's double-click on the middle of the
     // surface, from a page playing: the browser sees a double-click either way.
     const DOUBLES = [
-        { by: 'a double tap', device: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...PHONE },
-            press: tapTwice, paused: true, full: false },
-        { by: 'a mouse\'s double-click', device: { viewport: { width: 1000, height: 767 } },
-            press: (page, x, y) => page.mouse.dblclick(x, y), paused: false, full: true },
+        { by: 'a double tap', device: phone, press: tapTwice, paused: true, full: false },
+        { by: 'a mouse\'s double-click', device: desktop, press: (page, x, y) => page.mouse.dblclick(x, y), paused: false,
+            full: true },
     ];
     for (const { by, device, press, paused, full } of DOUBLES) {
-        it(`${by} ${paused ? 'pauses once and stays out of full screen' : 'goes full screen and plays on'}`, async () => {
-            const context = await shared.browser.newContext(device);
-            try {
-                const page = await context.newPage();
-                await page.goto(shared.server.url);
-                await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
-                await probe(page);
-                await page.waitForFunction(() => window.orvane.tick() >= 2);
-                await page.evaluate(() => {
-                    window.doubles = 0;
-                    document.addEventListener('dblclick', () => ++window.doubles, true);
-                });
-                const box = await page.locator('#Principal canvas').boundingBox();
-                const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
-                await press(page, x, y);
-                await page.waitForFunction(() => window.doubles === 1);
-                if (full) await page.waitForFunction(() => document.fullscreenElement !== null);
-                // Long enough for a full screen asked for, or a second tap's play, to show.
-                await new Promise((done) => setTimeout(done, 500));
-                assert.deepEqual(await page.evaluate(() => ({ paused: window.orvane.paused(),
-                    full: document.fullscreenElement !== null })), { paused, full });
-            } finally {
-                await context.close();
-            }
-        });
+        const does = paused ? 'pauses once and stays out of full screen' : 'goes full screen and plays on';
+        it(`${by} ${does}`, () => started(device, async (page) => {
+            await page.waitForFunction(() => window.orvane.tick() >= 2);
+            await page.evaluate(() => {
+                window.doubles = 0;
+                document.addEventListener('dblclick', () => ++window.doubles, true);
+            });
+            const box = await page.locator('#Principal canvas').boundingBox();
+            const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+            await press(page, x, y);
+            await page.waitForFunction(() => window.doubles === 1);
+            if (full) await page.waitForFunction(() => document.fullscreenElement !== null);
+            // Long enough for a full screen asked for, or a second tap's play, to show.
+            await new Promise((done) => setTimeout(done, 500));
+            assert.deepEqual(await page.evaluate(() => ({ paused: window.orvane.paused(),
+                full: document.fullscreenElement !== null })), { paused, full });
+        }));
     }
 
-    it('is not a mouse click, which only brings the sound in', async () => {
-        const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
-        try {
-            const page = await context.newPage();
-            await page.goto(shared.server.url);
-            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
-            await probe(page);
-            await page.click('#Principal canvas');
-            await page.click('#Principal canvas', { delay: 400 });
-            const tick = await page.evaluate(() => window.orvane.tick());
-            await page.waitForFunction((n) => window.orvane.tick() > n + 2, tick);
-            assert.equal(await page.evaluate(() => window.orvane.paused()), false);
-            assert.equal(await page.evaluate(() => window.orvane.sound.allowed), true);
-        } finally {
-            await context.close();
-        }
-    });
+    it('is not a mouse click, which only brings the sound in', () => started(desktop, async (page) => {
+        await page.click('#Principal canvas');
+        await page.click('#Principal canvas', { delay: 400 });
+        const tick = await page.evaluate(() => window.orvane.tick());
+        await page.waitForFunction((n) => window.orvane.tick() > n + 2, tick);
+        assert.equal(await page.evaluate(() => window.orvane.paused()), false);
+        assert.equal(await page.evaluate(() => window.orvane.sound.allowed), true);
+    }));
 });

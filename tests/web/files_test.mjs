@@ -4,21 +4,17 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { compareCanvas, launch, open, ownLines, probe, serve, site, stills } from './support.mjs';
+import { describe, it } from 'node:test';
+import { browserAndSite, compareCanvas, open, ownLines, probe, serve, site, stills } from './support.mjs';
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(() => browser.close());
+const shared = browserAndSite();
 
 describe('the page opened as a file', () => {
     it('presents the same thing', async () => {
         const expected = stills([300], 1);
         const server = await serve({ '/expected/': expected.folder });
         try {
-            const { page, console } = await open(browser, `file://${join(site, 'index.html')}#tick=300`);
+            const { page, console } = await open(shared.browser, `file://${join(site, 'index.html')}#tick=300`);
             assert.equal(await page.evaluate(() => document.getElementById('Principal').dataset.ready), 'true');
             // The page's modules come bundled in one script here: it is read from what it shows.
             assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('paused').textContent]),
@@ -40,30 +36,25 @@ describe('what the page loads', () => {
     // The recording (1.49 MB) waits for a gesture; what the page shows first, its fonts and
     // pictures the most of it, stays within 0.65 MiB.
     it('is at most 0.65 MiB until the first gesture, which fetches the recording', async () => {
-        const server = await serve({ '/': site });
-        try {
-            const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
-            const page = await context.newPage();
-            const loaded = [];
-            // A body still coming as the page closes is no longer counted.
-            page.on('response', (response) => response.body().then((body) => {
-                loaded.push({ path: new URL(response.url()).pathname, bytes: body.length });
-            }, () => {}));
-            await page.goto(server.url);
-            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
-            await probe(page);
-            await page.waitForLoadState('networkidle');
-            const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
-            assert.ok(bytes <= 0.65 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
-            assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
-            const fetched = page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
-            await page.mouse.click(900, 360);
-            await fetched;
-            await page.waitForFunction(() => !window.orvane.sound.audio.paused);
-            await context.close();
-        } finally {
-            server.close();
-        }
+        const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
+        const page = await context.newPage();
+        const loaded = [];
+        // A body still coming as the page closes is no longer counted.
+        page.on('response', (response) => response.body().then((body) => {
+            loaded.push({ path: new URL(response.url()).pathname, bytes: body.length });
+        }, () => {}));
+        await page.goto(shared.server.url);
+        await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+        await probe(page);
+        await page.waitForLoadState('networkidle');
+        const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
+        assert.ok(bytes <= 0.65 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
+        assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
+        const fetched = page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
+        await page.mouse.click(900, 360);
+        await fetched;
+        await page.waitForFunction(() => !window.orvane.sound.audio.paused);
+        await context.close();
     });
 });
 
@@ -73,7 +64,7 @@ describe('the page opened as a file without its recording', () => {
         try {
             cpSync(site, folder, { recursive: true });
             rmSync(join(folder, 'orvane.m4a'));
-            const { page } = await open(browser, `file://${join(folder, 'index.html')}`);
+            const { page } = await open(shared.browser, `file://${join(folder, 'index.html')}`);
             // The first gesture asks for the recording.
             await page.mouse.click(900, 360);
             await page.waitForFunction(() => document.getElementById('sound').textContent.startsWith('No sound'));
@@ -103,7 +94,7 @@ describe('a page that cannot start', () => {
         it(`says so in the page for ${name}`, async () => {
             const server = await serve({ '/': site }, { replace });
             try {
-                const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+                const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
                 if (init) await context.addInitScript(init);
                 const page = await context.newPage();
                 const lines = [];

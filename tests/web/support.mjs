@@ -82,14 +82,22 @@ export async function serve(folders, { replace = {} } = {}) {
 // With `sound`, the page is heard on the sound server the environment names: Playwright
 // mutes Chromium unless told not to.
 // Chromium and the site served, for the tests of one suite: started before them, closed after.
-export function browserAndSite() {
+// With `expected` ({ ticks, scale }), the frame tool's stills of those ticks are served beside
+// the site, under /expected/.
+export function browserAndSite({ expected } = {}) {
     const shared = {};
     before(async () => {
         shared.browser = await launch();
-        shared.server = await serve({ '/': site });
+        const folders = { '/': site };
+        if (expected) {
+            shared.expected = stills(expected.ticks, expected.scale);
+            folders['/expected/'] = shared.expected.folder;
+        }
+        shared.server = await serve(folders);
     });
     after(() => {
         shared.server.close();
+        shared.expected?.remove();
         return shared.browser.close();
     });
     return shared;

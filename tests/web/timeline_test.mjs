@@ -2,21 +2,12 @@
 // track, where it lies and when it shows, play/pause, the keys' help in a dialog, and full
 // screen by F11 and a double-click.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { launch, open, ownLines, serve, site } from './support.mjs';
+import { afterEach, describe, it } from 'node:test';
+import { browserAndSite, open, ownLines } from './support.mjs';
 
-let browser;
-let server;
-before(async () => {
-    browser = await launch();
-    server = await serve({ '/': site });
-});
+const shared = browserAndSite();
 afterEach(async () => {
-    for (const context of browser.contexts()) await context.close();
-});
-after(async () => {
-    server.close();
-    await browser.close();
+    for (const context of shared.browser.contexts()) await context.close();
 });
 
 const state = (page) => page.evaluate(() => ({ tick: window.orvane.tick(), paused: window.orvane.paused() }));
@@ -25,7 +16,7 @@ const slider = (page) => page.getByRole('slider', { name: 'Position in the cycle
 
 describe('the seek bar', () => {
     it('is a slider from 0 to 652 whose value is the tick', async () => {
-        const { page, console } = await open(browser, `${server.url}#tick=100`);
+        const { page, console } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await page.mouse.move(500, 300);
         const bar = slider(page);
         assert.equal(await bar.getAttribute('aria-valuemin'), '0');
@@ -39,7 +30,7 @@ describe('the seek bar', () => {
     });
 
     it('goes to the fraction of the cycle clicked along its box, the track under the surface', async () => {
-        const { page } = await open(browser, `${server.url}#tick=100`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await page.mouse.move(500, 300);
         const box = await slider(page).boundingBox();
         assert.deepEqual([box.x, box.width], [90, 663]);
@@ -51,7 +42,7 @@ describe('the seek bar', () => {
     });
 
     it('follows a drag and ends where the pointer lets go', async () => {
-        const { page } = await open(browser, `${server.url}#tick=100`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await page.mouse.move(500, 300);
         const box = await slider(page).boundingBox();
         const y = box.y + box.height / 2;
@@ -65,7 +56,7 @@ describe('the seek bar', () => {
 
 describe('the transport', () => {
     it('lies below the window where there is room, and stays shown', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`, { viewport: { width: 800, height: 900 } });
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`, { viewport: { width: 800, height: 900 } });
         assert.ok(await transportShown(page));
         const [transport, window] = await page.evaluate(() => ['transport', 'Principal']
             .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
@@ -75,7 +66,7 @@ describe('the transport', () => {
     });
 
     it('over the window shows when the pointer moves and goes 3 s after it stops', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         assert.equal(await transportShown(page), false);
         await page.mouse.move(400, 400);
         assert.ok(await transportShown(page));
@@ -88,7 +79,7 @@ describe('the transport', () => {
     });
 
     it('over the window, Tab from the last control shows it and reaches play/pause and the seek bar', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.focus('#sound');
         await page.keyboard.press('Tab');
         assert.ok(await transportShown(page));
@@ -102,9 +93,9 @@ describe('the transport', () => {
     });
 
     it('stays shown once the screen is touched', async () => {
-        const context = await browser.newContext({ viewport: { width: 1000, height: 767 }, hasTouch: true });
+        const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 }, hasTouch: true });
         const page = await context.newPage();
-        await page.goto(`${server.url}#tick=300`);
+        await page.goto(`${shared.server.url}#tick=300`);
         await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
         await page.mouse.move(400, 400);
         const box = await page.locator('#seekBar').boundingBox();
@@ -114,7 +105,7 @@ describe('the transport', () => {
     });
 
     it('plays and pauses, named for what a press does', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         await page.mouse.move(400, 400);
         const button = page.locator('#playPause');
         assert.equal(await button.getAttribute('aria-label'), 'Play');
@@ -128,7 +119,7 @@ describe('the transport', () => {
 
 describe('the keys\u2019 help', () => {
     it('? and F1 show every key in a dialog; Escape or ? closes it, then Escape is Exit', async () => {
-        const { page } = await open(browser, `${server.url}#tick=300`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=300`);
         const dialog = page.getByRole('dialog', { name: 'Keys' });
         assert.equal(await dialog.isVisible(), false);
         await page.keyboard.press('?');
@@ -159,7 +150,7 @@ describe('full screen', () => {
     const full = (page) => page.evaluate(() => document.fullscreenElement !== null);
 
     it('F11, F and a double-click on the surface toggle it; a click on the surface does not pause', async () => {
-        const { page } = await open(browser, server.url);
+        const { page } = await open(shared.browser, shared.server.url);
         await page.keyboard.press('F11');
         await page.waitForFunction(() => document.fullscreenElement !== null);
         await page.keyboard.press('F11');
