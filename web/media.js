@@ -4,7 +4,8 @@
 // Lock held while the presentation plays.
 
 // The cover, the piece's artwork, squared in two sizes.
-const ARTWORK = [256, 512].map((side) => ({ src: `portada-${side}.jpg`, sizes: `${side}x${side}`, type: 'image/jpeg' }));
+const ARTWORK = [256, 512].map((side) => ({ src: `portada-${side}.jpg`, sizes: `${side}x${side}`,
+    type: 'image/jpeg' }));
 // How far a seek back or forward goes when the system does not say, in seconds.
 const SEEK_SECONDS = 10;
 

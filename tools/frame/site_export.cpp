@@ -36,7 +36,7 @@ constexpr const char *kWebRecording = "orvane.m4a";
 constexpr const char *kBesideFiles[] = {"portada.jpg", "pintura.jpg", "Quelvaria.pdf", "Quelvarish.pdf"};
 
 // The file that marks a site as this tool's: its name and version, then each file it wrote,
-// one a line. Hidden, as a web server leaves such files unserved.
+// one a line. Hidden, so that listings of the site, and most web servers, leave it out.
 constexpr const char *kMarker = ".orvane-frame-site";
 constexpr std::string_view kMarkerStart = "orvane-frame ";
 
