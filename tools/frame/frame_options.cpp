@@ -230,7 +230,7 @@ std::vector<CommandOption> frameOptions(FrameOptions &options)
          QStringLiteral("B"),
          takeTick("to", options.to)},
         {{QStringLiteral("site")},
-         QStringLiteral("Write the web page, ready to upload, into folder DIR."),
+         QStringLiteral("Write the web page into DIR and print its <iframe>."),
          QStringLiteral("DIR"),
          takeName("site", options.site)},
         recordingOption(QStringLiteral("Sound a video or site with FILE, not orvane.wav."), options.recording),
