@@ -121,11 +121,9 @@ export class Presentation {
         if (!this.ended && tick !== this.core.tick()) this.apply(this.core.moveTo(tick));
     }
 
-    // The tick due, then what the sound plays, for the core to keep it where the clock is.
+    // The tick due, with what the sound plays, for the core to keep it where the clock is.
     timerEvent() {
-        this.apply(this.core.timer());
-        const heard = this.sound.heard();
-        if (heard && !this.ended) this.apply(this.core.heard(heard));
+        this.apply(this.core.timer(this.sound.heard()));
     }
 
     announce() {

@@ -13,7 +13,7 @@ function measureCycle() {
     presentation.apply(step);
     const start = performance.now();
     for (let i = 0; i <= core.lastTick; ++i) {
-        step = core.timer(step.due);
+        step = core.timer(null, step.due);
         if (step.clear) core.clear();
         core.draw(step.draw);
         core.written();
