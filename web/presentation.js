@@ -100,7 +100,8 @@ export class Presentation {
             this.window.showOffset(core.offsetWords(step.offset));
             remember(OFFSET_KEY, String(step.offset / 1000));
         }
-        if (core.rate() !== this.rate) {
+        const rateChanged = core.rate() !== this.rate;
+        if (rateChanged) {
             this.rate = core.rate();
             remember(SPEED_KEY, String(this.rate));
         }
@@ -111,7 +112,11 @@ export class Presentation {
         if (this.paused || stateChanged) this.showMoment();
         if (step.draw !== core.Drawing.None || stateChanged) this.announce();
         this.transport.show(step.tick, step.state === core.State.Running);
-        this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
+        // The system's media controls run the position on from where they were last told, so
+        // they hear of a new state, rate or place, not of each tick that follows on.
+        const followsOn = step.draw === core.Drawing.Tick && !step.clear || step.draw === core.Drawing.None;
+        if (stateChanged || rateChanged || !followsOn)
+            this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
         if (step.due !== null) this.clock.set(step.due);
         if (step.end) this.end();
     }

@@ -134,8 +134,10 @@ export class PageWindow {
             element.textContent = breakLines(row.text, FACES.caption, rect.width)
                 .slice(0, linesShown(rect.height, LINE_HEIGHT, ASCENT)).join('\n');
             element.style.color = cssColour(row.colour);
-            if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
+            if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit) {
+                element.classList.add('credit');
                 this.credits.push({ element, leading: row.role === Role.LeadingCredit, rect });
+            }
             return element;
         case Kind.Image:
             element = document.createElement('img');
