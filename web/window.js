@@ -134,10 +134,8 @@ export class PageWindow {
             element.textContent = breakLines(row.text, FACES.caption, rect.width)
                 .slice(0, linesShown(rect.height, LINE_HEIGHT, ASCENT)).join('\n');
             element.style.color = cssColour(row.colour);
-            if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit) {
-                element.classList.add('credit');
+            if (row.role === Role.LeadingCredit || row.role === Role.TrailingCredit)
                 this.credits.push({ element, leading: row.role === Role.LeadingCredit, rect });
-            }
             return element;
         case Kind.Image:
             element = document.createElement('img');
