@@ -5,9 +5,18 @@
 # the cheapest page's (web_figures.mjs says which) and the desktop program's (under Xvfb,
 # sound into a null sink), all on one session bus, as on a desktop.
 #
-#   bench/web.sh [BUILD]     the desktop build (default: build); the site is build-web/site
+#   bench/web.sh [--against-site SITE] [BUILD]
+# BUILD is the desktop build (default: build); the site is build-web/site. SITE, another
+# revision's site (that build's build-web/site), has its page measured over the same cycle in
+# a browser of its own beside ours.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = --against-site ]; then
+    [ -f "${2:-}/index.html" ] || { echo "usage: $0 [--against-site SITE] [BUILD]: no site at ${2:-}" >&2; exit 2; }
+    ORVANE_AGAINST_SITE=$(cd "$2" && pwd)
+    export ORVANE_AGAINST_SITE
+    shift 2
+fi
 ORVANE_BUILD=$(cd "${1:-build}" && pwd)
 export ORVANE_BUILD
 source "$here/../tests/e2e/lib.sh"

@@ -4,15 +4,14 @@
 // of Chromium's processes, from /proc), and over the same cycle the desktop program's whose
 // process ORVANE_DESKTOP_PID names. Beside the page over that cycle, each in a browser of its
 // own launched with the same flags: an empty page, what the browser costs showing nothing,
-// and the cheapest page, which only does what ours shows on every tick (a background colour
-// that changes every third tick and a one-pixel column drawn on a canvas). Run by
-// bench/web.sh, beside the desktop program.
+// and the cheapest page, which only does what ours shows on every tick (a one-pixel column
+// drawn on a canvas, the four credit captions moved and the background changed every third
+// tick). Run by bench/web.sh, beside the desktop program.
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch, probe, serve, site } from '../tests/web/support.mjs';
 
 const LOADS = Number(process.env.MEASURE_STARTS || 7);
 const CYCLE_MS = Number(process.env.MEASURE_SECONDS || 123.4) * 1000;
-const HZ = 100; // clock ticks a second in /proc/PID/stat on Linux
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -20,20 +19,27 @@ const median = (values) => {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// Every process's parent and CPU clock ticks, from /proc.
+// Every process's parent and the CPU its threads have had, in seconds, from /proc: each
+// thread's scheduler nanoseconds, as clock ticks are too coarse for pages this cheap.
 function processes() {
     const all = new Map();
     for (const entry of readdirSync('/proc')) {
         if (!/^\d+$/.test(entry)) continue;
         try {
             const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
-            all.set(Number(entry), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+            let ticks = 0;
+            for (const thread of readdirSync(`/proc/${entry}/task`)) {
+                try {
+                    ticks += Number(readFileSync(`/proc/${entry}/task/${thread}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+                } catch { /* ended */ }
+            }
+            all.set(Number(entry), { parent: Number(fields[1]), ticks });
         } catch { /* gone */ }
     }
     return all;
 }
 
-// CPU clock ticks of `pid` and the processes below it.
+// CPU seconds of `pid` and the processes below it.
 function treeTicks(pid) {
     const all = processes();
     let total = 0;
@@ -45,21 +51,43 @@ function treeTicks(pid) {
     return total;
 }
 
-// The pages beside ours, served from memory. The cheapest keeps its ticks on one time base,
-// as ours does, at the window's size with the picture's canvas where ours has it.
+// The pages beside ours, served from memory. The cheapest shows what ours shows each tick
+// the cheapest way a page can: the window's box with the picture's canvas where ours has it,
+// one column a tick drawn on it, the background changed every third tick, and the four
+// credit captions where ours has them, moved by a transform on layers of their own; its
+// ticks on one time base, as ours are.
 const EMPTY = '<!doctype html><title>empty</title>';
+const CREDITS = [
+    { text: 'Mathematic tempo model for the  2nd. movement of Velunara. Created by Dalvoro Quintrel, August 2001.',
+        top: 745, width: 693 },
+    { text: 'Orvane matemático de tiempos para el 2do. movimiento de Velunara. Creado por Dalvoro Quintrel, '
+        + 'Agosto 2001.                   dalvoro.quintrel@example.org               www.example.org/quintrel',
+        top: 728, width: 1000 },
+];
 const CHEAPEST = `<!doctype html><title>cheapest</title>
-<body style="margin:0;width:1000px;height:767px;background:rgb(64,0,64)">
-<canvas width="663" height="663" style="position:absolute;left:90px;top:34px;background:#000"></canvas>
+<style>
+body { margin: 0; overflow: hidden; background: rgb(64,0,64) }
+main { position: absolute; width: 1000px; height: 767px; overflow: hidden }
+canvas { position: absolute; left: 90px; top: 34px; background: #000 }
+div { position: absolute; left: 0; height: 17px; white-space: pre; overflow: hidden; will-change: transform;
+    font: 11px/13px "Liberation Sans Narrow", sans-serif; color: #000 }
+</style>
+<main><canvas width="663" height="663"></canvas>
+${CREDITS.map(({ text, top, width }) => `<div style="top:${top}px;width:${width}px">${text}</div>`.repeat(2)).join('\n')}
+</main>
 <script>
 const canvas = document.querySelector('canvas').getContext('2d');
 canvas.fillStyle = '#808080';
+// Each credit's leading copy, then its trailing one, a pair's offset (1000 px) behind.
+const credits = [...document.querySelectorAll('div')];
 const began = performance.now();
 let tick = 0;
 function next() {
     tick = (tick + 1) % 653;
     if (tick % 3 === 0) document.body.style.background = \`rgb(\${tick / 3 & 255},0,0)\`;
     canvas.fillRect(Math.round(tick * 662 / 652), 0, 1, 663);
+    const leading = Math.round(tick * 23 / 15);
+    credits.forEach((credit, i) => { credit.style.transform = \`translateX(\${leading - (i % 2) * 1000}px)\`; });
     setTimeout(next, began + (tick + 1) * 189 - performance.now());
 }
 setTimeout(next, 189);
@@ -74,7 +102,10 @@ async function launched() {
     return { browser, pid };
 }
 
-const server = await serve({ '/': site }, { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
+// Another revision's site, when bench/web.sh is given one, its page over the same cycle.
+const against = process.env.ORVANE_AGAINST_SITE;
+const server = await serve({ '/': site, ...(against ? { '/against/': against } : {}) },
+    { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
 const { browser, pid: browserPid } = await launched();
 const beside = [];
 const say = (name, value) => console.log(`${name}: ${value}`);
@@ -122,13 +153,14 @@ try {
     await probe(playing);
     const pids = { browser: browserPid };
     let cheapest;
-    for (const name of ['empty', 'cheapest']) {
+    const others = [['empty', 'empty.html'], ['cheapest', 'cheapest.html'], ...(against ? [['against', 'against/']] : [])];
+    for (const [name, path] of others) {
         const other = await launched();
         beside.push(other.browser);
         const page = await (await other.browser.newContext({ viewport: { width: 1000, height: 767 } })).newPage();
-        await page.goto(`${server.url}${name}.html`);
-        cheapest = page;
-        pids[`${name} page's browser`] = other.pid;
+        await page.goto(`${server.url}${path}`);
+        if (name === 'cheapest') cheapest = page;
+        pids[name === 'against' ? `${against}'s page's browser` : `${name} page's browser`] = other.pid;
     }
     // The desktop program, when bench/web.sh runs one, over the same cycle.
     pids.desktop = Number(process.env.ORVANE_DESKTOP_PID) || 0;
@@ -139,7 +171,7 @@ try {
     const seconds = (performance.now() - began) / 1000;
     for (const name of Object.keys(pids)) {
         if (pids[name]) say(`${name} CPU over a cycle, of one core`,
-            `${(((ticks(name) - before[name]) / HZ / seconds) * 100).toFixed(2)} %`);
+            `${(((ticks(name) - before[name]) / seconds) * 100).toFixed(2)} %`);
     }
     say('the tick the page was at when the cycle was up', await playing.evaluate(() => window.orvane.tick()));
     say('the tick the cheapest page was at then', await cheapest.evaluate(() => tick));

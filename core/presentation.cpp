@@ -157,16 +157,24 @@ Step Presentation::load(Micros now, StartAt start)
     return timed(step);
 }
 
-Step Presentation::timer(Micros now)
+Step Presentation::timer(Micros now, std::optional<HeardSound> heard)
 {
     if (!clock_.running() || state_ != State::Running)
         return timed({});
+    Step step = advance(now);
+    if (heard && !startsSound(step.sound))
+        hear(step, now, *heard);
+    return timed(step);
+}
+
+Step Presentation::advance(Micros now)
+{
     const TickSpan range = round();
     // The counter is the model's 16-bit integer, which a tick past its end overflows.
     const std::int16_t next = tick() == range.last ? range.first : add16(tick(), 1);
     std::int64_t due = clock_.tickAt(now + kOnTime);
     if (due <= tick())
-        return timed({}); // early: the tick is still to come
+        return {}; // early: the tick is still to come
     Step step;
     if (due > range.last) {
         // Round again, on the same time base, as often as the time since asks.
@@ -193,7 +201,7 @@ Step Presentation::timer(Micros now)
         step.draw = due == catchUpFrom_ ? Drawing::Tick : Drawing::CatchUp;
     }
     step.look = lookAt(modulo_.Contador);
-    return timed(step);
+    return step;
 }
 
 Step Presentation::reset(Micros now)
@@ -385,14 +393,13 @@ Step Presentation::setRate(Micros now, double rate)
     return timed(step);
 }
 
-Step Presentation::heard(Micros now, Micros place, Micros when)
+void Presentation::hear(Step &step, Micros now, HeardSound heard)
 {
-    if (state_ != State::Running || !clock_.running() || when < settledAt_)
-        return timed({});
-    const Micros off = place - soundAt(when);
+    if (heard.when < settledAt_)
+        return;
+    const Micros off = heard.place - soundAt(heard.when);
     const Micros distance = off < 0 ? -off : off;
     const int side = off < 0 ? 1 : -1;
-    Step step;
     if (distance > kMostNudged) {
         step.sound = SoundCue::RecordingFrom;
         step.soundFrom = soundAt(now);
@@ -404,7 +411,6 @@ Step Presentation::heard(Micros now, Micros place, Micros when)
         nudging_ = 0;
         step.soundRate = rate();
     }
-    return timed(step);
 }
 
 Step Presentation::setLoop(Micros now, std::optional<TickSpan> range)

@@ -61,6 +61,13 @@ struct TickSpan {
     bool operator==(const TickSpan &) const = default;
 };
 
+// Where the front end's output says the recording is heard: microseconds into it, at a time of
+// the clock events carry.
+struct HeardSound {
+    Micros place = 0;
+    Micros when = 0;
+};
+
 // Where the presentation starts at load: a tick, playing or paused there, the offset of its
 // recording, at a rate, round a loop (a tick outside it starts at its first), the sound off.
 struct StartAt {
@@ -112,7 +119,11 @@ public:
     Step load(Micros now, StartAt start = {});
     // One timer event: the tick due now, the next one or tick 0 again after the last, or, when
     // the clock was held up, every tick missed drawn at once; early, nothing but the time due.
-    Step timer(Micros now);
+    // With it, what the output says it plays of the sound begun before (`heard`): within 15 ms
+    // of where the clock was then, nothing; up to 100 ms, the recording's rate nudged by 2 %
+    // until it is back within 5 ms; further, the recording from where it should be now. A tick
+    // that begins the recording anew has nothing of the old one to judge.
+    Step timer(Micros now, std::optional<HeardSound> heard = std::nullopt);
     // Reset: tick 0, the surface cleared and the recording restarted; nothing drawn, the
     // look left to the next timer event.
     Step reset(Micros now);
@@ -131,10 +142,6 @@ public:
     Step moveTo(Micros now, int tick);
     // The clock's rate from now on, 0.25 to 2 (kept within them).
     Step setRate(Micros now, double rate);
-    // What the front end's output says it plays: `place` into the recording, heard at `when`.
-    // Within 15 ms of where the clock is, nothing; up to 100 ms, the recording's rate nudged by
-    // 2 % until it is back within 5 ms; further, the recording from where it should be now.
-    Step heard(Micros now, Micros place, Micros when);
     // The clock goes round `range` alone (its ends kept inside the cycle and in order), or the
     // whole cycle again; a tick outside it moves to its first.
     Step setLoop(Micros now, std::optional<TickSpan> range);
@@ -176,6 +183,10 @@ private:
     // The offset moved by `by`, the recording heard from its new place.
     Step moveOffset(Micros now, Micros by);
     Step resume(Micros now);
+    // The timer event's tick: the next, the ticks missed, the cycle again, or none yet.
+    Step advance(Micros now);
+    // The tick's step, with what the sound heard at `heard` asks added to it.
+    void hear(Step &step, Micros now, HeardSound heard);
     // The tick a moving command goes to from `from`.
     static std::int16_t target(Command command, std::int16_t from);
     // The ticks the clock goes round now.

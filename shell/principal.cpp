@@ -366,11 +366,9 @@ void Principal::Timer1_Timer()
     // Driven by the caller, each event comes when its tick falls due.
     if (services_.manualClock)
         manualNow_ = presentation_.due().value_or(manualNow_);
-    guarded("Timer1_Timer", [this](Micros now) { return presentation_.timer(now); });
-    // Then what the output says it plays, for the core to keep the sound where the clock is.
-    if (const std::optional<HeardSound> heard = services_.sound->heard())
-        guarded("Timer1_Timer",
-                [this, heard](Micros now) { return presentation_.heard(now, heard->place, heard->when); });
+    // With what the output says it plays, for the core to keep the sound where the clock is.
+    const std::optional<HeardSound> heard = services_.sound->heard();
+    guarded("Timer1_Timer", [this, heard](Micros now) { return presentation_.timer(now, heard); });
     // Last, so whatever it dispatches acts as if it came after this tick.
     if (!ended_)
         QCoreApplication::processEvents();

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "core/clock.h"
+#include "core/presentation.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace orvane {
-
-// Where the output says the recording is heard: microseconds into it, at a time of the
-// monotonic clock events carry.
-struct HeardSound {
-    Micros place = 0;
-    Micros when = 0;
-};
 
 // Plays a recording asynchronously; a new call replaces a sound still playing. Every call
 // returns at once, and a file that is missing or cannot be played just leaves silence.

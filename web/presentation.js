@@ -2,9 +2,9 @@
 // the core answers applied in the order it gives; the page computes nothing of a tick
 // itself, and keeps no clock of its own but the one timer the core's answers set.
 import { Canvas } from './canvas.js';
+import { listen } from './controls.js';
 import { guard, onStop } from './errors.js';
 import { KeyHelp } from './help.js';
-import { keyName } from './keys.js';
 import { linkTo, parseLink, parseLoop, parseOffset, parseSpeed } from './link.js';
 import { MediaControls } from './media.js';
 import { Sound } from './sound.js';
@@ -60,7 +60,7 @@ export class Presentation {
         // The surface's name, when and as the core says.
         this.nameLater = new Timer(guard(() => this.window.name(core.announceDue())));
         onStop(() => this.stop());
-        this.listen();
+        listen(this);
     }
 
     get paused() {
@@ -102,7 +102,8 @@ export class Presentation {
             this.window.showOffset(core.offsetWords(step.offset));
             remember(OFFSET_KEY, String(step.offset / 1000));
         }
-        if (core.rate() !== this.rate) {
+        const rateChanged = core.rate() !== this.rate;
+        if (rateChanged) {
             this.rate = core.rate();
             remember(SPEED_KEY, String(this.rate));
         }
@@ -113,7 +114,11 @@ export class Presentation {
         if (this.paused || stateChanged) this.showMoment();
         if (step.draw !== core.Drawing.None || stateChanged) this.announce();
         this.transport.show(step.tick, step.state === core.State.Running);
-        this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
+        // The system's media controls run the position on from where they were last told, so
+        // they hear of a new state, rate or place, not of each tick that follows on.
+        const followsOn = step.draw === core.Drawing.Tick && !step.clear || step.draw === core.Drawing.None;
+        if (stateChanged || rateChanged || !followsOn)
+            this.media.show(step.tick, step.state === core.State.Running, step.state !== core.State.Running && !this.paused);
         if (step.due !== null) this.clock.set(step.due);
         if (step.end) this.end();
     }
@@ -123,18 +128,9 @@ export class Presentation {
         if (!this.ended && tick !== this.core.tick()) this.apply(this.core.moveTo(tick));
     }
 
-    // The whole page over the whole screen, or back; a browser that refuses says so on the
-    // console and the page goes on as it was.
-    toggleFullScreen() {
-        const asked = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
-        asked?.catch((error) => console.info(`orvane: full screen refused: ${error.message}`));
-    }
-
-    // The tick due, then what the sound plays, for the core to keep it where the clock is.
+    // The tick due, with what the sound plays, for the core to keep it where the clock is.
     timerEvent() {
-        this.apply(this.core.timer());
-        const heard = this.sound.heard();
-        if (heard && !this.ended) this.apply(this.core.heard(heard));
+        this.apply(this.core.timer(this.sound.heard()));
     }
 
     announce() {
@@ -227,70 +223,5 @@ export class Presentation {
         const place = this.window.fit();
         this.canvas.fit(place);
         this.transport.fit(place);
-    }
-
-    listen() {
-        const { core } = this;
-        const { Command } = core;
-        // The buttons the window's default and cancel commands press.
-        const buttons = new Map([[Command.Reset, core.ControlRole.Reset], [Command.Exit, core.ControlRole.Exit]]);
-        // The first click on the sound control only brings the sound in.
-        this.window.soundControl.addEventListener('click', guard((event) => {
-            if (!event.firstGesture) this.apply(core.command(Command.Mute));
-        }));
-        // The first click or key anywhere brings the sound in.
-        const gesture = guard((event) => {
-            if (!this.ended && this.sound.allow()) event.firstGesture = true;
-        });
-        document.addEventListener('click', gesture, true);
-        document.addEventListener('keydown', gesture, true);
-        document.addEventListener('keydown', guard((event) => {
-            const name = keyName(event);
-            if (name === null || this.ended) return;
-            // A focused button takes Enter and Space itself: they press it. With the help
-            // shown, Escape closes it.
-            const command = core.keyCommand(core.Key[name], event.target instanceof HTMLButtonElement, this.help.shown);
-            if (command === null) return;
-            event.preventDefault();
-            if (command === Command.Help) this.help.toggle();
-            else if (command === Command.FullScreen) this.toggleFullScreen();
-            else if (buttons.has(command)) this.press(buttons.get(command));
-            // M as the first gesture brings the sound in, as a click on the control does.
-            else if (name !== 'M' || !event.firstGesture) this.apply(core.command(command));
-        }));
-        // A mouse's click on the surface only brings the sound in; a tap pauses or plays, the
-        // first one too. A mouse's double-click, on it or on the canvas over it, is full
-        // screen; a double tap is one tap, its second (the click's count 2) neither playing
-        // again nor going full screen.
-        let pointer = '';
-        for (const target of [this.window.surface, this.window.canvas]) {
-            target.addEventListener('pointerdown', (event) => { pointer = event.pointerType; });
-            target.addEventListener('click', guard((event) => {
-                if (pointer === 'touch' && event.detail <= 1 && !this.ended) this.apply(core.command(Command.PlayPause));
-            }));
-            target.addEventListener('dblclick', guard(() => {
-                if (pointer !== 'touch') this.toggleFullScreen();
-            }));
-        }
-        // The visible area changes with the window, the screen's turn and a phone's toolbars.
-        const fit = guard(() => this.fit());
-        addEventListener('resize', fit);
-        addEventListener('orientationchange', fit);
-        window.visualViewport?.addEventListener('resize', fit);
-        // A page shown again after its timers were slowed asks the core what is due by now.
-        document.addEventListener('visibilitychange', guard(() => {
-            this.media.keepAwake();
-            if (!document.hidden && this.state === core.State.Running) this.timerEvent();
-        }));
-        // A link followed on the page: from the Stopped state as after Reset, then playing or
-        // paused as it says, at its tick.
-        addEventListener('hashchange', guard(() => {
-            if (this.ended) return;
-            const moment = this.link() ?? { tick: 0, play: !this.paused };
-            if (this.state === core.State.Stopped) this.apply(core.reset());
-            this.apply(core.command(moment.play ? Command.Play : Command.Pause));
-            this.apply(core.moveTo(moment.tick));
-            this.showMoment();
-        }));
     }
 }

@@ -8,14 +8,20 @@ export const now = () => Math.round(performance.now() * 1000);
 export const delayUntil = (due, nowMs) => Math.max(0, due / 1000 - nowMs);
 
 // One timer, set for when the core says (its microseconds), or stopped; setting it again
-// replaces the time it was set for.
+// replaces the time it was set for, and set again for that same time it is left as it is.
 export class Timer {
     constructor(onDue) {
         this.onDue = onDue;
         this.timer = 0;
+        this.due = null;
     }
     set(due) {
+        if (due === this.due) return;
         clearTimeout(this.timer);
-        this.timer = due === null ? 0 : setTimeout(() => this.onDue(), delayUntil(due, performance.now()));
+        this.due = due;
+        this.timer = due === null ? 0 : setTimeout(() => {
+            this.due = null;
+            this.onDue();
+        }, delayUntil(due, performance.now()));
     }
 }

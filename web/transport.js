@@ -60,10 +60,19 @@ export class Transport {
         this.listen();
         this.touch = matchMedia('(pointer: coarse)').matches;
         this.hideLater = 0;
+        this.tick = 0;
+        this.playing = false;
     }
 
-    // What it shows of the presentation at `tick`, and what a press of play/pause does.
+    // What it shows of the presentation at `tick`, and what a press of play/pause does; hidden,
+    // it only keeps them for when it shows again.
     show(tick, playing) {
+        this.tick = tick;
+        this.playing = playing;
+        if (!this.element.hidden) this.paint();
+    }
+    paint() {
+        const { tick, playing } = this;
         const name = this.core.playPauseName(playing);
         if (this.playPause.getAttribute('aria-label') !== name) {
             this.playPause.setAttribute('aria-label', name);
@@ -128,7 +137,9 @@ export class Transport {
         else this.setShown(false);
     }
     setShown(shown) {
+        const showing = shown && this.element.hidden;
         this.element.hidden = !shown;
+        if (showing) this.paint();
     }
 
     // The tick at the pointer's place along the track.

@@ -20,6 +20,11 @@ protected:
     void SetUp() override { front.apply(front.presentation.load(kT0)); }
     Step timer(Micros at) { return front.apply(front.presentation.timer(at)); }
     Step command(Micros at, Command command) { return front.apply(front.presentation.command(at, command)); }
+    // A timer event at `at` with the output saying it plays `place` into the recording at `when`.
+    Step heard(Micros at, Micros place, Micros when)
+    {
+        return front.apply(front.presentation.timer(at, HeardSound{place, when}));
+    }
     Presentation &presentation() { return front.presentation; }
 
     Front front;
@@ -244,30 +249,30 @@ TEST_F(ClockRules, ALoopsEndsAreKeptInOrderAndInsideTheCycle)
 TEST_F(ClockRules, ARecordingHeardOffItsPlaceIsBroughtBackByItsOwnRule)
 {
     const Micros at = kT0 + 2'000 * kMs; // 2 s into the recording
-    Step step = front.apply(presentation().heard(at, 2'000 * kMs - 10 * kMs, at));
+    Step step = heard(at, 2'000 * kMs - 10 * kMs, at);
     EXPECT_EQ(step.sound, SoundCue::None) << "10 ms behind: left alone";
     EXPECT_EQ(step.soundRate, std::nullopt);
 
-    step = front.apply(presentation().heard(at, 2'000 * kMs - 40 * kMs, at));
+    step = heard(at, 2'000 * kMs - 40 * kMs, at);
     EXPECT_EQ(step.soundRate, 1.02) << "40 ms behind: a little faster";
     EXPECT_EQ(step.sound, SoundCue::None);
-    step = front.apply(presentation().heard(at + 500 * kMs, 2'500 * kMs - 30 * kMs, at + 500 * kMs));
+    step = heard(at + 500 * kMs, 2'500 * kMs - 30 * kMs, at + 500 * kMs);
     EXPECT_EQ(step.soundRate, std::nullopt) << "still behind, still nudged";
-    step = front.apply(presentation().heard(at + 900 * kMs, 2'900 * kMs - 12 * kMs, at + 900 * kMs));
+    step = heard(at + 900 * kMs, 2'900 * kMs - 12 * kMs, at + 900 * kMs);
     EXPECT_EQ(step.soundRate, std::nullopt) << "within 15 ms but not yet back";
-    step = front.apply(presentation().heard(at + 1'500 * kMs, 3'500 * kMs - 3 * kMs, at + 1'500 * kMs));
+    step = heard(at + 1'500 * kMs, 3'500 * kMs - 3 * kMs, at + 1'500 * kMs);
     EXPECT_EQ(step.soundRate, 1.0) << "back within 5 ms: the clock's rate again";
 
-    step = front.apply(presentation().heard(at + 2'000 * kMs, 4'000 * kMs + 60 * kMs, at + 1'990 * kMs));
+    step = heard(at + 2'000 * kMs, 4'000 * kMs + 60 * kMs, at + 1'990 * kMs);
     EXPECT_EQ(step.soundRate, 0.98) << "50 ms ahead of where it was due when heard: a little slower";
 
-    step = front.apply(presentation().heard(at + 3'000 * kMs, 5'000 * kMs - 150 * kMs, at + 3'000 * kMs));
+    step = heard(at + 3'000 * kMs, 5'000 * kMs - 150 * kMs, at + 3'000 * kMs);
     EXPECT_EQ(step.sound, SoundCue::RecordingFrom) << "150 ms behind: moved";
     EXPECT_EQ(step.soundFrom, 5'000 * kMs);
     EXPECT_EQ(step.soundRate, 1.0) << "and at the clock's rate";
-    step = front.apply(presentation().heard(at + 3'500 * kMs, 5'500 * kMs - 150 * kMs, at + 3'500 * kMs));
+    step = heard(at + 3'500 * kMs, 5'500 * kMs - 150 * kMs, at + 3'500 * kMs);
     EXPECT_EQ(step.sound, SoundCue::None) << "a second to settle before it is heard again";
-    step = front.apply(presentation().heard(at + 4'100 * kMs, 6'100 * kMs - 150 * kMs, at + 4'100 * kMs));
+    step = heard(at + 4'100 * kMs, 6'100 * kMs - 150 * kMs, at + 4'100 * kMs);
     EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
 }
 
@@ -275,12 +280,44 @@ TEST_F(ClockRules, ANudgeIsOfTheClocksOwnRateAndHeldStillNothingIsCorrected)
 {
     front.apply(presentation().setRate(kT0, 0.5));
     const Micros at = kT0 + 2'000 * kMs; // 1 s into the recording at half speed
-    EXPECT_EQ(front.apply(presentation().heard(at, 1'000 * kMs - 40 * kMs, at)).soundRate, 0.51);
+    EXPECT_EQ(heard(at, 1'000 * kMs - 40 * kMs, at).soundRate, 0.51);
     command(at, Command::Pause);
-    const Step step = front.apply(presentation().heard(at + 100 * kMs, 0, at + 100 * kMs));
+    const Step step = heard(at + 100 * kMs, 0, at + 100 * kMs);
     EXPECT_EQ(step.sound, SoundCue::None);
     EXPECT_EQ(step.soundRate, std::nullopt);
     EXPECT_EQ(command(at + 200 * kMs, Command::Play).soundRate, 0.5) << "resumed at the clock's rate";
+}
+
+// What was heard comes with the tick's event, and the two are answered by one Step: the
+// tick drawn and the sound corrected together, the timer set once. A tick that begins the
+// recording anew has nothing of the old sound to judge.
+TEST_F(ClockRules, WhatWasHeardIsAnsweredInTheTicksOwnStep)
+{
+    Step step = heard(kT0 + kTick, kTick - 40 * kMs, kT0 + kTick);
+    EXPECT_EQ(presentation().tick(), 1);
+    EXPECT_EQ(step.draw, Drawing::Tick);
+    EXPECT_EQ(step.look, Presentation::lookAt(1));
+    EXPECT_EQ(step.soundRate, 1.02) << "40 ms behind: a little faster, in the tick's step";
+    EXPECT_EQ(step.due, kT0 + 2 * kTick);
+
+    step = heard(kT0 + 3 * kTick, 3 * kTick - 150 * kMs, kT0 + 3 * kTick);
+    EXPECT_EQ(step.draw, Drawing::CatchUp) << "tick 2 missed";
+    EXPECT_EQ(step.sound, SoundCue::RecordingFrom) << "150 ms behind: moved";
+    EXPECT_EQ(step.soundFrom, 3 * kTick);
+    EXPECT_EQ(step.soundRate, 1.0) << "and at the clock's rate, the nudge over";
+    EXPECT_EQ(step.due, kT0 + 4 * kTick);
+
+    // At the wrap, the settling long over, the old sound is heard near its end, far from tick
+    // 0's place.
+    front.apply(presentation().moveTo(kT0 + 12 * kTick, 652));
+    const Micros wrap = *front.due;
+    step = heard(wrap, 652 * kTick + 180 * kMs, wrap);
+    EXPECT_EQ(presentation().tick(), 0);
+    EXPECT_TRUE(step.clear);
+    EXPECT_EQ(step.sound, SoundCue::Recording) << "the recording from its start, not moved";
+    EXPECT_EQ(step.soundFrom, 0);
+    EXPECT_EQ(step.soundRate, 1.0);
+    EXPECT_EQ(step.due, wrap + kTick);
 }
 
 TEST_F(ClockRules, StoppedOrPausedATimerEventDoesNothing)

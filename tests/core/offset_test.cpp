@@ -77,10 +77,10 @@ TEST(OffsetEarlier, StartsTheRecordingThatFarIntoIt)
 TEST_F(Offset, WhatTheOutputPlaysIsJudgedAgainstTheOffsetPlace)
 {
     const Micros now = kT0 + 2'000 * kMs;
-    Step step = front.apply(presentation().heard(now, 2'000 * kMs - kLater, now));
+    Step step = front.apply(presentation().timer(now, HeardSound{2'000 * kMs - kLater, now}));
     EXPECT_EQ(step.sound, SoundCue::None);
     EXPECT_EQ(step.soundRate, std::nullopt);
-    step = front.apply(presentation().heard(now, 2'000 * kMs, now));
+    step = front.apply(presentation().timer(now, HeardSound{2'000 * kMs, now}));
     EXPECT_EQ(step.sound, SoundCue::RecordingFrom);
     EXPECT_EQ(step.soundFrom, 2'000 * kMs - kLater);
 }

@@ -400,12 +400,29 @@ describe('sound', () => {
         assert.ok(Math.abs(await off()) < 0.06, 'half a second behind, moved back');
 
         // An output that says it plays 50 ms behind, as one that holds more than it says does:
-        // the page follows what it says, 2 % faster until it says it is back.
+        // the page follows what it says, 2 % faster until it says it is back. What it says runs
+        // on from 50 ms behind the place at the rate it is given, not from where the browser's
+        // own clock has the recording, which a loaded machine leaves tens of milliseconds off
+        // after the move above: a move, not a nudge, or nothing to nudge.
         await waitTick(page, () => window.orvane.sound.settled);
         await page.evaluate(() => {
-            const own = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'currentTime');
-            Object.defineProperty(window.orvane.sound.audio, 'currentTime', { configurable: true,
-                get() { return own.get.call(this) - 0.05; }, set(value) { own.set.call(this, value + 0.05); } });
+            const { sound } = window.orvane;
+            let said = sound.place() - 0.05;
+            let at = performance.now();
+            const run = (audio) => {
+                const time = performance.now();
+                if (!audio.paused) said += ((time - at) / 1000) * audio.playbackRate;
+                at = time;
+            };
+            Object.defineProperty(sound.audio, 'currentTime', { configurable: true,
+                get() {
+                    run(this);
+                    return said;
+                },
+                set(value) {
+                    run(this);
+                    said = value;
+                } });
         });
         await waitTick(page, () => window.orvane.sound.audio.playbackRate === 1.02);
         assert.ok(await page.evaluate(() => window.orvane.sound.audio.preservesPitch), 'the pitch kept');

@@ -13,7 +13,7 @@ function measureCycle() {
     presentation.apply(step);
     const start = performance.now();
     for (let i = 0; i <= core.lastTick; ++i) {
-        step = core.timer(step.due);
+        step = core.timer(null, step.due);
         if (step.clear) core.clear();
         core.draw(step.draw);
         core.written();
@@ -23,5 +23,17 @@ function measureCycle() {
     return spent;
 }
 
+// From a paused tick, the clock's events up to `tick` applied as the page applies them, each at
+// the time it falls due, all at once; then paused there.
+function playTo(tick) {
+    let step = core.command(core.Command.Play);
+    presentation.apply(step);
+    for (let events = 0; core.tick() !== tick && events <= core.lastTick; ++events) {
+        step = core.timer(null, step.due);
+        presentation.apply(step);
+    }
+    presentation.apply(core.command(core.Command.Pause));
+}
+
 window.orvane = { tick: () => core.tick(), paused: () => presentation.paused, sound: presentation.sound, core,
-    measureCycle, surfaceRatio: () => presentation.canvas.ratio };
+    measureCycle, playTo, surfaceRatio: () => presentation.canvas.ratio };

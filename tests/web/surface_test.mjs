@@ -32,6 +32,29 @@ describe('the surface, pixel for pixel', () => {
             }
         });
     }
+
+    // Played, the canvas gets only what each tick changed: the sections' first figures, the
+    // late groups, the marks, the wrap.
+    const PLAYED = [31, 32, 300, 652, 10];
+    for (const ratio of [1, 2]) {
+        it(`played tick by tick, equals orvane-frame --tick N at ratio ${ratio}`, async () => {
+            const expected = stills(PLAYED, ratio);
+            const server = await serve({ '/': site, '/expected/': expected.folder });
+            try {
+                const { page, console } = await open(browser, `${server.url}#tick=0`, { ratio });
+                for (const tick of PLAYED) {
+                    await page.evaluate((n) => window.orvane.playTo(n), tick);
+                    assert.ok(await page.evaluate(() => window.orvane.paused()), `paused at tick ${tick}`);
+                    const result = await compareCanvas(page, `${server.url}expected/tick-${tick}.png`);
+                    assert.equal(result.differ, 0, `tick ${tick}: ${JSON.stringify(result.first)}`);
+                }
+                assert.deepEqual(console.filter((l) => l.type === 'pageerror'), []);
+            } finally {
+                server.close();
+                expected.remove();
+            }
+        });
+    }
 });
 
 // The window's controls in pixels: left, top, width, height.

@@ -29,6 +29,16 @@ describe('the seek bar', () => {
         assert.deepEqual(ownLines(console, ['error', 'warning', 'pageerror']), []);
     });
 
+    it('hidden, shows the tick reached meanwhile once it shows again', async () => {
+        const { page } = await open(browser, `${server.url}#tick=100`);
+        assert.ok(!await transportShown(page));
+        await page.evaluate(() => { location.hash = 'tick=200'; });
+        await page.waitForFunction(() => window.orvane.tick() === 200);
+        await page.mouse.move(500, 300);
+        assert.equal(await slider(page).getAttribute('aria-valuenow'), '200');
+        assert.match(await page.locator('#position').textContent(), /^tick 200 /);
+    });
+
     it('goes to the fraction of the cycle clicked along its box, the track under the surface', async () => {
         const { page } = await open(shared.browser, `${shared.server.url}#tick=100`);
         await page.mouse.move(500, 300);

@@ -114,9 +114,14 @@ PageStep load(double now, int tick, bool paused, double offset, double rate, int
         start.loop = TickSpan{static_cast<std::int16_t>(loopFirst), static_cast<std::int16_t>(loopLast)};
     return answer([&] { return presentation.load(at(now), start); });
 }
-PageStep timer(double now)
+// A timer event, with what the page's output plays, if it says: { place, when }, `place`
+// microseconds into the recording heard at `when`; or null.
+PageStep timer(double now, val heard)
 {
-    return answer([&] { return presentation.timer(at(now)); });
+    std::optional<HeardSound> sound;
+    if (!heard.isNull())
+        sound = HeardSound{at(heard["place"].as<double>()), at(heard["when"].as<double>())};
+    return answer([&] { return presentation.timer(at(now), sound); });
 }
 PageStep reset(double now)
 {
@@ -134,11 +139,6 @@ PageStep unload(double now)
 PageStep command(double now, Command command)
 {
     return answer([&] { return presentation.command(at(now), command); });
-}
-// What the page's output plays: `place` microseconds into the recording, heard at `when`.
-PageStep heard(double now, double place, double when)
-{
-    return answer([&] { return presentation.heard(at(now), at(place), at(when)); });
 }
 // A move to `tick`; outside the cycle, its nearest end.
 PageStep moveTo(double now, int tick)
@@ -495,7 +495,6 @@ EMSCRIPTEN_BINDINGS(orvane_core)
     function("document", &document);
     function("unload", &unload);
     function("command", &command);
-    function("heard", &heard);
     function("moveTo", &moveTo);
     function("draw", &draw);
     function("clear", &clear);

@@ -4,7 +4,10 @@
 
 namespace orvane {
 
-WebRaster::WebRaster(PixelGrid grid) : grid_(grid), pixels_(static_cast<std::size_t>(grid.side()) * grid.side())
+WebRaster::WebRaster(PixelGrid grid)
+    : grid_(grid)
+    , pixels_(static_cast<std::size_t>(grid.side()) * grid.side())
+    , marked_(pixels_.size())
 {
     clear();
 }
@@ -12,16 +15,22 @@ WebRaster::WebRaster(PixelGrid grid) : grid_(grid), pixels_(static_cast<std::siz
 void WebRaster::clear()
 {
     std::fill(pixels_.begin(), pixels_.end(), toRgba(kSurfaceBackground));
-    written_ = {0, 0, grid_.side(), grid_.side()};
+    whole_ = true;
+    before_.clear();
 }
 
 void WebRaster::plot(int x, int y, std::uint32_t rgba)
 {
-    pixels_[static_cast<std::size_t>(y) * grid_.side() + x] = rgba;
-    written_.left = std::min(written_.left, x);
-    written_.top = std::min(written_.top, y);
-    written_.right = std::max(written_.right, x + 1);
-    written_.bottom = std::max(written_.bottom, y + 1);
+    const std::size_t at = static_cast<std::size_t>(y) * grid_.side() + x;
+    std::uint32_t &pixel = pixels_[at];
+    if (pixel == rgba)
+        return;
+    // Its value at the last copy, kept the first time it changes since.
+    if (!whole_ && marked_[at] != mark_) {
+        marked_[at] = mark_;
+        before_.push_back({at, pixel});
+    }
+    pixel = rgba;
 }
 
 void WebRaster::line(float x1, float y1, float x2, float y2, std::int32_t colour)
@@ -38,8 +47,23 @@ void WebRaster::circle(float x, float y, float r, std::int32_t colour)
 
 WebRaster::Bounds WebRaster::takeWritten()
 {
-    const Bounds written = written_;
-    written_ = {grid_.side(), grid_.side(), 0, 0};
+    const int side = grid_.side();
+    Bounds written = whole_ ? Bounds{0, 0, side, side} : Bounds{side, side, 0, 0};
+    // A pixel drawn over and back again since the copy is no change.
+    for (const auto &[at, was] : before_) {
+        if (pixels_[at] == was)
+            continue;
+        const int x = static_cast<int>(at % side);
+        const int y = static_cast<int>(at / side);
+        written = {std::min(written.left, x), std::min(written.top, y), std::max(written.right, x + 1),
+                   std::max(written.bottom, y + 1)};
+    }
+    before_.clear();
+    whole_ = false;
+    if (++mark_ == 0) {
+        std::fill(marked_.begin(), marked_.end(), 0);
+        mark_ = 1;
+    }
     return written;
 }
 

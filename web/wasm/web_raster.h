@@ -4,6 +4,7 @@
 #include "surface/surface.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -21,8 +22,9 @@ public:
     const PixelGrid &grid() const { return grid_; }
     const std::uint32_t *pixels() const { return pixels_.data(); }
 
-    // The device pixels written since the last call, as left, top, right, bottom (exclusive);
-    // empty when nothing was. The page copies only these to the canvas.
+    // The device pixels whose value changed since the last call, as left, top, right, bottom
+    // (exclusive); empty when none did. The page copies only these to the canvas, so a tick
+    // that draws its whole figure again costs the copy of what it changed.
     struct Bounds {
         int left;
         int top;
@@ -42,7 +44,12 @@ private:
 
     PixelGrid grid_;
     std::vector<std::uint32_t> pixels_;
-    Bounds written_;
+    // Since the last call: the whole surface (cleared), else each pixel changed and its value
+    // at the last call, once (`marked_` holds `mark_` for those kept this time).
+    bool whole_ = true;
+    std::vector<std::pair<std::size_t, std::uint32_t>> before_;
+    std::vector<std::uint8_t> marked_;
+    std::uint8_t mark_ = 1;
 };
 
 } // namespace orvane

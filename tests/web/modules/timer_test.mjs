@@ -47,6 +47,19 @@ describe('the timer', () => {
         assert.equal(fired, 1);
     });
 
+    // The surface's name is set for the same time at every tick until it is due.
+    it('set again for the time it is set for, fires when that time first came', () => {
+        const at = due(189);
+        timer.set(at);
+        mock.timers.tick(100);
+        timer.set(at);
+        mock.timers.tick(89);
+        assert.equal(fired, 1);
+        timer.set(at);
+        mock.timers.tick(1000);
+        assert.equal(fired, 2, 'set again once it fired, it fires again');
+    });
+
     it('stopped, does not fire', () => {
         timer.set(due(100));
         timer.set(null);
