@@ -12,8 +12,8 @@ const FRAMES = [['Line5', 'Line6', 'Line7', 'Line8', 'Image1', 'Label8', 'Label9
 const NOTICE = 'Label5';
 // The window's faces at its own size (orvane.css), a caption's line and the height of its
 // letters above the baseline, in window pixels.
-export const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", sans-serif',
-    button: 'bold 11px "Liberation Sans", Arial, sans-serif' };
+export const FACES = { caption: '11px "Orvane Sans Narrow", "Arial Narrow", sans-serif',
+    button: 'bold 11px "Orvane Sans", Arial, sans-serif' };
 const LINE_HEIGHT = 13;
 const ASCENT = 10;
 // The offset's note: how far in from the surface's corner, in window pixels, and how long.

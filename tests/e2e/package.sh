@@ -124,9 +124,9 @@ awk -v e="$error" 'BEGIN{exit !(e < 0.05)}' || failures+=("the unpacked program 
 for file in index.html orvane.js orvane-file.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
     [ -f "$root/usr/share/orvane/web/$file" ] || failures+=("no usr/share/orvane/web/$file")
 done
-for face in LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf; do
-    [ "$(readlink "$dataroot/usr/share/orvane/web/$face")" = "../../fonts/truetype/liberation/$face" ] ||
-        failures+=("usr/share/orvane/web/$face is not a link to fonts-liberation's")
+for face in OrvaneSans-Bold.woff2 OrvaneSansNarrow-Regular.woff2; do
+    [ "$(head -c 4 "$dataroot/usr/share/orvane/web/$face" 2>/dev/null)" = wOF2 ] ||
+        failures+=("usr/share/orvane/web/$face is not a WOFF2 face")
 done
 "$root/usr/bin/orvane-frame" --site "$WORK/site" 2>"$WORK/site.err" ||
     failures+=("the unpacked orvane-frame --site failed: $(cat "$WORK/site.err")")

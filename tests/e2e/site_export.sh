@@ -13,7 +13,7 @@ listing() {
     LC_ALL=C sort | tr '\n' ' '
 }
 SITE_FILES=$({
-    printf '%s\n' LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf \
+    printf '%s\n' OrvaneSans-Bold.woff2 OrvaneSansNarrow-Regular.woff2 faces-copyright.txt \
         Quelvaria.pdf Quelvarish.pdf icon-192.png icon-512.png index.html manifest.webmanifest orvane-core.js \
         orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.m4a pintura.jpg portada.jpg \
         service-worker.js
@@ -54,7 +54,7 @@ frame_tool "$FRAME" --site site
 [ "$STATUS" = 0 ] && [ ! -s err ] || fail "--site: status $STATUS: $(cat err)"
 [ "$(ls site | listing)" = "$SITE_FILES" ] || fail "the site holds $(ls site | listing)"
 [ "$(stat -c %a site/* | sort -u)" = 644 ] || fail "modes $(stat -c '%n %a' site/*)"
-for file in index.html orvane-core.wasm LiberationSans-Bold.ttf portada.jpg Quelvaria.pdf; do
+for file in index.html orvane-core.wasm OrvaneSans-Bold.woff2 portada.jpg Quelvaria.pdf; do
     cmp -s "site/$file" "$(ls -d "$ORVANE_BUILD/web-edition/$file" "$ORVANE_BUILD/$file" 2>/dev/null | head -n1)" ||
         fail "site/$file is not the build's"
 done

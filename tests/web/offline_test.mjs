@@ -64,7 +64,7 @@ describe('the page installed and offline', () => {
                 return keys.map((request) => new URL(request.url).pathname);
             });
             const wanted = ['/', '/orvane.js', '/window.js', '/orvane-core.js', '/orvane-core.wasm', '/orvane.css',
-                '/LiberationSans-Bold.ttf', '/portada.jpg'];
+                '/OrvaneSans-Bold.woff2', '/portada.jpg'];
             let found = [];
             for (let tries = 0; tries < 100; ++tries) {
                 found = await kept();
