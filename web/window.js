@@ -57,10 +57,21 @@ function breakLines(text, face, width) {
     return lines(text, width, (line) => measure.measureText(line).width);
 }
 
+// What the browser shows of the page, in CSS pixels: the document's client size (not the layout
+// viewport, which a phone's browser widens to hold a page wider than the screen).
+function visibleArea() {
+    const root = document.documentElement;
+    return { width: root.clientWidth, height: root.clientHeight };
+}
+
 export class PageWindow {
     // `onButton` takes a button's role when it is pressed.
     constructor(core, onButton) {
         this.core = core;
+        // Read before the controls are there, it costs no layout of them (their text shaped
+        // twice over, once here and again for the frame); nothing can resize the page before
+        // the first fit.
+        this.firstView = visibleArea();
         this.credits = [];
         // Each control's element and rectangle, by name.
         this.pieces = new Map();
@@ -179,12 +190,12 @@ export class PageWindow {
     name(text) {
         this.surface.setAttribute('aria-label', text);
     }
-    // The layout for the visible area (not the layout viewport, which a phone's browser
-    // widens to hold a page wider than the screen); answers it with the screen's device
-    // pixel ratio and, on a narrow screen, the surface's and the transport's places.
+    // The layout for the visible area; answers it with the area, the screen's device pixel
+    // ratio and, on a narrow screen, the surface's and the transport's places.
     fit() {
         const root = document.documentElement;
-        const view = { width: root.clientWidth, height: root.clientHeight };
+        const view = this.firstView ?? visibleArea();
+        this.firstView = null;
         const ratio = devicePixelRatio || 1;
         const pieces = {
             buttons: this.buttons().length,
@@ -194,7 +205,7 @@ export class PageWindow {
         root.classList.toggle('narrow', place.narrow);
         if (place.narrow) this.narrow(place, view);
         else this.whole(place);
-        return { ...place, ratio };
+        return { ...place, ratio, view };
     }
     // The buttons and the sound control, top to bottom in the window.
     buttons() {

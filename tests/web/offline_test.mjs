@@ -63,7 +63,7 @@ describe('the page installed and offline', () => {
                 const keys = await (await caches.open('orvane-site')).keys();
                 return keys.map((request) => new URL(request.url).pathname);
             });
-            const wanted = ['/', '/orvane.js', '/window.js', '/orvane-core.js', '/orvane-core.wasm', '/orvane.css',
+            const wanted = ['/', '/orvane.js', '/orvane-core.js', '/orvane-core.wasm', '/orvane.css',
                 '/OrvaneSans-Bold.woff2', '/portada.jpg'];
             let found = [];
             for (let tries = 0; tries < 100; ++tries) {

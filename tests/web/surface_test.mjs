@@ -76,7 +76,8 @@ describe('the window on the page', () => {
         const { page, console } = await open(shared.browser, `${shared.server.url}#tick=0`);
         const faces = await page.evaluate(() => ({
             loaded: [...document.fonts].filter((face) => face.status === 'loaded').map((face) => `${face.family} ${face.weight}`),
-            files: performance.getEntriesByType('resource').filter((entry) => entry.initiatorType === 'css')
+            // Preloaded by index.html, each once: the style sheet's request takes the preload's.
+            files: performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('.woff2'))
                 .map((entry) => entry.name).sort(),
         }));
         assert.deepEqual(faces.loaded.sort(), ['Orvane Sans Narrow normal', 'Orvane Sans bold']);
