@@ -5,10 +5,26 @@
 # the cheapest page's (web_figures.mjs says which) and the desktop program's (under Xvfb,
 # sound into a null sink), all on one session bus, as on a desktop.
 #
-#   bench/web.sh [BUILD]     the desktop build (default: build); the site is build-web/site
+#   bench/web.sh [BUILD] [--beside SITE]
+#       BUILD: the desktop build (default: build); the site is build-web/site
+#       --beside SITE: another build's site, whose bytes and navigation are measured in the
+#       same run, load for load beside ours
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-ORVANE_BUILD=$(cd "${1:-build}" && pwd)
+build=build
+while [ $# -gt 0 ]; do
+    case $1 in
+    --beside)
+        [ -f "${2:-}/index.html" ] || { echo "bench/web.sh: --beside needs a site's folder" >&2; exit 2; }
+        ORVANE_SITE_BESIDE=$(cd "$2" && pwd)
+        export ORVANE_SITE_BESIDE
+        shift
+        ;;
+    *) build=$1 ;;
+    esac
+    shift
+done
+ORVANE_BUILD=$(cd "$build" && pwd)
 export ORVANE_BUILD
 source "$here/../tests/e2e/lib.sh"
 require node

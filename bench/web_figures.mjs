@@ -6,7 +6,9 @@
 // own launched with the same flags: an empty page, what the browser costs showing nothing,
 // and the cheapest page, which only does what ours shows on every tick (a background colour
 // that changes every third tick and a one-pixel column drawn on a canvas). Run by
-// bench/web.sh, beside the desktop program.
+// bench/web.sh, beside the desktop program. With ORVANE_SITE_BESIDE, another build's site
+// (another commit's build-web/site), its bytes and navigation are measured in the same run,
+// its loads taking turns with ours.
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch, probe, serve, site } from '../tests/web/support.mjs';
 
@@ -75,30 +77,36 @@ async function launched() {
 }
 
 const server = await serve({ '/': site }, { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
+const besideSite = process.env.ORVANE_SITE_BESIDE;
+const besideServer = besideSite && await serve({ '/': besideSite });
 const { browser, pid: browserPid } = await launched();
 const beside = [];
 const say = (name, value) => console.log(`${name}: ${value}`);
 try {
     // Bytes and navigation, each load in a fresh context (nothing cached).
-    const bytes = [];
-    const shown = [];
+    const sites = [{ name: '', url: server.url, bytes: [], shown: [] }];
+    if (besideServer) sites.push({ name: ` beside, ${besideSite}`, url: besideServer.url, bytes: [], shown: [] });
     for (let i = 0; i < LOADS; ++i) {
-        const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
-        shown.push(await page.evaluate(() => performance.getEntriesByName('orvane-tick-0-shown')[0].startTime));
-        await page.waitForLoadState('networkidle');
-        // Every file's body as it came over the wire, the page's own included.
-        bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation')
-            .concat(performance.getEntriesByType('resource'))
-            .reduce((sum, entry) => sum + entry.encodedBodySize, 0)));
-        if (i === 0) say('files the page loads', await page.evaluate(() => performance.getEntriesByType('resource')
-            .map((entry) => `${entry.name.split('/').pop()} ${entry.encodedBodySize}`).join(', ')));
-        await context.close();
+        for (const each of sites) {
+            const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+            const page = await context.newPage();
+            await page.goto(each.url);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+            each.shown.push(await page.evaluate(() => performance.getEntriesByName('orvane-tick-0-shown')[0].startTime));
+            await page.waitForLoadState('networkidle');
+            // Every file's body as it came over the wire, the page's own included.
+            each.bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation')
+                .concat(performance.getEntriesByType('resource'))
+                .reduce((sum, entry) => sum + entry.encodedBodySize, 0)));
+            if (i === 0) say(`files the page loads${each.name}`, await page.evaluate(() => performance.getEntriesByType('resource')
+                .map((entry) => `${entry.name.split('/').pop()} ${entry.encodedBodySize}`).join(', ')));
+            await context.close();
+        }
     }
-    say('bytes the page loads', `${Math.max(...bytes)} (${(Math.max(...bytes) / 1048576).toFixed(2)} MiB)`);
-    say(`navigation to tick 0 shown, median of ${LOADS}`, `${median(shown).toFixed(1)} ms`);
+    for (const { name, bytes, shown } of sites) {
+        say(`bytes the page loads${name}`, `${Math.max(...bytes)} (${(Math.max(...bytes) / 1048576).toFixed(2)} MiB)`);
+        say(`navigation to tick 0 shown, median of ${LOADS}${name}`, `${median(shown).toFixed(1)} ms`);
+    }
 
     // The core's work for each tick of a cycle, as the page does it: the event, the drawing,
     // and taking what changed.
@@ -146,4 +154,5 @@ try {
 } finally {
     await Promise.all([browser, ...beside].map((each) => each.close()));
     server.close();
+    besideServer?.close();
 }
