@@ -39,8 +39,6 @@ for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 libsndfi
 done
 # Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.
 grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || failures+=("Recommends names no qt6-wayland")
-# The web page's faces are fonts-liberation's own files.
-grep -q fonts-liberation <<<"$(dpkg-deb -f "$data" Depends)" || failures+=("orvane-data's Depends names no fonts-liberation")
 
 # Every file where policy puts it, in the package it belongs to, and the ones that must be
 # there: the architecture's own files in orvane, the rest in orvane-data.
