@@ -68,9 +68,9 @@ export class PageWindow {
     // `onButton` takes a button's role when it is pressed.
     constructor(core, onButton) {
         this.core = core;
-        // Read before the controls are there, it costs no layout of them (their text shaped
-        // twice over, once here and again for the frame); nothing can resize the page before
-        // the first fit.
+        // Read before the controls are there, the visible area lays none of them out; read
+        // after, it laid them all out, text and all, for the fit to move them and the frame to
+        // lay them out again. Nothing can resize the page before the first fit.
         this.firstView = visibleArea();
         this.credits = [];
         // Each control's element and rectangle, by name.
