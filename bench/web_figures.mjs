@@ -6,7 +6,10 @@
 // own launched with the same flags: an empty page, what the browser costs showing nothing,
 // and the cheapest page, which only does what ours shows on every tick (a one-pixel column
 // drawn on a canvas, the four credit captions moved and the background changed every third
-// tick). Run by bench/web.sh, beside the desktop program.
+// tick). Run by bench/web.sh, beside the desktop program. With ORVANE_AGAINST_SITE, another
+// revision's site (that build's build-web/site) on a server of its own: its bytes and
+// navigation measured in the same run, its loads taking turns with ours, and its page over the
+// same cycle in a browser of its own.
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch, probe, serve, site } from '../tests/web/support.mjs';
 
@@ -102,34 +105,37 @@ async function launched() {
     return { browser, pid };
 }
 
-// Another revision's site, when bench/web.sh is given one, its page over the same cycle.
+const server = await serve({ '/': site }, { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
 const against = process.env.ORVANE_AGAINST_SITE;
-const server = await serve({ '/': site, ...(against ? { '/against/': against } : {}) },
-    { replace: { '/empty.html': EMPTY, '/cheapest.html': CHEAPEST } });
+const againstServer = against && await serve({ '/': against });
 const { browser, pid: browserPid } = await launched();
 const beside = [];
 const say = (name, value) => console.log(`${name}: ${value}`);
 try {
     // Bytes and navigation, each load in a fresh context (nothing cached).
-    const bytes = [];
-    const shown = [];
+    const sites = [{ name: '', url: server.url, bytes: [], shown: [] }];
+    if (againstServer) sites.push({ name: `, ${against}`, url: againstServer.url, bytes: [], shown: [] });
     for (let i = 0; i < LOADS; ++i) {
-        const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
-        shown.push(await page.evaluate(() => performance.getEntriesByName('orvane-tick-0-shown')[0].startTime));
-        await page.waitForLoadState('networkidle');
-        // Every file's body as it came over the wire, the page's own included.
-        bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation')
-            .concat(performance.getEntriesByType('resource'))
-            .reduce((sum, entry) => sum + entry.encodedBodySize, 0)));
-        if (i === 0) say('files the page loads', await page.evaluate(() => performance.getEntriesByType('resource')
-            .map((entry) => `${entry.name.split('/').pop()} ${entry.encodedBodySize}`).join(', ')));
-        await context.close();
+        for (const each of sites) {
+            const context = await browser.newContext({ viewport: { width: 1000, height: 767 } });
+            const page = await context.newPage();
+            await page.goto(each.url);
+            await page.waitForFunction(() => document.getElementById('Principal').dataset.ready === 'true');
+            each.shown.push(await page.evaluate(() => performance.getEntriesByName('orvane-tick-0-shown')[0].startTime));
+            await page.waitForLoadState('networkidle');
+            // Every file's body as it came over the wire, the page's own included.
+            each.bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation')
+                .concat(performance.getEntriesByType('resource'))
+                .reduce((sum, entry) => sum + entry.encodedBodySize, 0)));
+            if (i === 0) say(`files the page loads${each.name}`, await page.evaluate(() => performance.getEntriesByType('resource')
+                .map((entry) => `${entry.name.split('/').pop()} ${entry.encodedBodySize}`).join(', ')));
+            await context.close();
+        }
     }
-    say('bytes the page loads', `${Math.max(...bytes)} (${(Math.max(...bytes) / 1048576).toFixed(2)} MiB)`);
-    say(`navigation to tick 0 shown, median of ${LOADS}`, `${median(shown).toFixed(1)} ms`);
+    for (const { name, bytes, shown } of sites) {
+        say(`bytes the page loads${name}`, `${Math.max(...bytes)} (${(Math.max(...bytes) / 1048576).toFixed(2)} MiB)`);
+        say(`navigation to tick 0 shown, median of ${LOADS}${name}`, `${median(shown).toFixed(1)} ms`);
+    }
 
     // The core's work for each tick of a cycle, as the page does it: the event, the drawing,
     // and taking what changed.
@@ -153,12 +159,13 @@ try {
     await probe(playing);
     const pids = { browser: browserPid };
     let cheapest;
-    const others = [['empty', 'empty.html'], ['cheapest', 'cheapest.html'], ...(against ? [['against', 'against/']] : [])];
-    for (const [name, path] of others) {
+    const others = [['empty', `${server.url}empty.html`], ['cheapest', `${server.url}cheapest.html`],
+        ...(againstServer ? [['against', againstServer.url]] : [])];
+    for (const [name, url] of others) {
         const other = await launched();
         beside.push(other.browser);
         const page = await (await other.browser.newContext({ viewport: { width: 1000, height: 767 } })).newPage();
-        await page.goto(`${server.url}${path}`);
+        await page.goto(url);
         if (name === 'cheapest') cheapest = page;
         pids[name === 'against' ? `${against}'s page's browser` : `${name} page's browser`] = other.pid;
     }
@@ -178,4 +185,5 @@ try {
 } finally {
     await Promise.all([browser, ...beside].map((each) => each.close()));
     server.close();
+    againstServer?.close();
 }

@@ -100,7 +100,7 @@ export class Transport {
         const band = core.transportBand;
         const track = core.seekTrack;
         const at = transportPlace({ band, scale, top, windowHeight: WINDOW.height,
-            viewportHeight: document.documentElement.clientHeight, touch: this.touch });
+            viewportHeight: place.view.height, touch: this.touch });
         this.lay({ left, top: at.top, width: band.width * scale, row: at.row, over: at.over,
             track: { left: track.left * scale, width: track.width * scale }, scale });
     }

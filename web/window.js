@@ -12,8 +12,8 @@ const FRAMES = [['Line5', 'Line6', 'Line7', 'Line8', 'Image1', 'Label8', 'Label9
 const NOTICE = 'Label5';
 // The window's faces at its own size (orvane.css), a caption's line and the height of its
 // letters above the baseline, in window pixels.
-export const FACES = { caption: '11px "Liberation Sans Narrow", "Arial Narrow", sans-serif',
-    button: 'bold 11px "Liberation Sans", Arial, sans-serif' };
+export const FACES = { caption: '11px "Orvane Sans Narrow", "Arial Narrow", sans-serif',
+    button: 'bold 11px "Orvane Sans", Arial, sans-serif' };
 const LINE_HEIGHT = 13;
 const ASCENT = 10;
 // The offset's note: how far in from the surface's corner, in window pixels, and how long.
@@ -57,10 +57,21 @@ function breakLines(text, face, width) {
     return lines(text, width, (line) => measure.measureText(line).width);
 }
 
+// What the browser shows of the page, in CSS pixels: the document's client size (not the layout
+// viewport, which a phone's browser widens to hold a page wider than the screen).
+function visibleArea() {
+    const root = document.documentElement;
+    return { width: root.clientWidth, height: root.clientHeight };
+}
+
 export class PageWindow {
     // `onButton` takes a button's role when it is pressed.
     constructor(core, onButton) {
         this.core = core;
+        // Read before the controls are there, the visible area lays none of them out; read
+        // after, it laid them all out, text and all, for the fit to move them and the frame to
+        // lay them out again. Nothing can resize the page before the first fit.
+        this.firstView = visibleArea();
         this.credits = [];
         // Each control's element and rectangle, by name.
         this.pieces = new Map();
@@ -179,12 +190,12 @@ export class PageWindow {
     name(text) {
         this.surface.setAttribute('aria-label', text);
     }
-    // The layout for the visible area (not the layout viewport, which a phone's browser
-    // widens to hold a page wider than the screen); answers it with the screen's device
-    // pixel ratio and, on a narrow screen, the surface's and the transport's places.
+    // The layout for the visible area; answers it with the area, the screen's device pixel
+    // ratio and, on a narrow screen, the surface's and the transport's places.
     fit() {
         const root = document.documentElement;
-        const view = { width: root.clientWidth, height: root.clientHeight };
+        const view = this.firstView ?? visibleArea();
+        this.firstView = null;
         const ratio = devicePixelRatio || 1;
         const pieces = {
             buttons: this.buttons().length,
@@ -194,7 +205,7 @@ export class PageWindow {
         root.classList.toggle('narrow', place.narrow);
         if (place.narrow) this.narrow(place, view);
         else this.whole(place);
-        return { ...place, ratio };
+        return { ...place, ratio, view };
     }
     // The buttons and the sound control, top to bottom in the window.
     buttons() {

@@ -39,8 +39,6 @@ for dependency in libc6 libqt6core6 libqt6widgets6 libavcodec libpulse0 libsndfi
 done
 # Qt's Wayland plugin, without which a Wayland desktop with no X display is out of reach.
 grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || failures+=("Recommends names no qt6-wayland")
-# The web page's faces are fonts-liberation's own files.
-grep -q fonts-liberation <<<"$(dpkg-deb -f "$data" Depends)" || failures+=("orvane-data's Depends names no fonts-liberation")
 
 # Every file where policy puts it, in the package it belongs to, and the ones that must be
 # there: the architecture's own files in orvane, the rest in orvane-data.
@@ -124,9 +122,9 @@ awk -v e="$error" 'BEGIN{exit !(e < 0.05)}' || failures+=("the unpacked program 
 for file in index.html orvane.js orvane-file.js orvane-core.js orvane-core.wasm orvane-core.wasm.js orvane.m4a portada.jpg Quelvaria.pdf; do
     [ -f "$root/usr/share/orvane/web/$file" ] || failures+=("no usr/share/orvane/web/$file")
 done
-for face in LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf; do
-    [ "$(readlink "$dataroot/usr/share/orvane/web/$face")" = "../../fonts/truetype/liberation/$face" ] ||
-        failures+=("usr/share/orvane/web/$face is not a link to fonts-liberation's")
+for face in OrvaneSans-Bold.woff2 OrvaneSansNarrow-Regular.woff2; do
+    [ "$(head -c 4 "$dataroot/usr/share/orvane/web/$face" 2>/dev/null)" = wOF2 ] ||
+        failures+=("usr/share/orvane/web/$face is not a WOFF2 face")
 done
 "$root/usr/bin/orvane-frame" --site "$WORK/site" 2>"$WORK/site.err" ||
     failures+=("the unpacked orvane-frame --site failed: $(cat "$WORK/site.err")")

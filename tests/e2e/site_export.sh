@@ -9,17 +9,14 @@ require ffprobe sox
 FRAME="$ORVANE_BUILD/orvane-frame"
 cd "$WORK"
 [ -f "$ORVANE_BUILD/web-edition/index.html" ] || fail "the build has no web edition (ORVANE_WEB=ON)"
-# The files every site holds, and the page's modules, whichever they are; in C order.
+# The files every site holds, the page's modules bundled in orvane.js; in C order.
 listing() {
     LC_ALL=C sort | tr '\n' ' '
 }
-SITE_FILES=$({
-    printf '%s\n' LiberationFonts-copyright.txt LiberationSans-Bold.ttf LiberationSansNarrow-Regular.ttf \
-        Quelvaria.pdf Quelvarish.pdf icon-192.png icon-512.png index.html manifest.webmanifest orvane-core.js \
-        orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.m4a pintura.jpg portada-256.jpg portada-512.jpg portada.jpg \
-        service-worker.js
-    (cd "$ORVANE_SOURCE/web" && ls -- *.js)
-} | listing)
+SITE_FILES=$(printf '%s\n' OrvaneSans-Bold.woff2 OrvaneSansNarrow-Regular.woff2 faces-copyright.txt \
+    Quelvaria.pdf Quelvarish.pdf icon-192.png icon-512.png index.html manifest.webmanifest orvane-core.js \
+    orvane-core.wasm orvane-core.wasm.js orvane-file.js orvane.css orvane.js orvane.m4a pintura.jpg portada-256.jpg portada-512.jpg portada.jpg \
+    service-worker.js | listing)
 
 probe() { # file entries
     ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1"
@@ -55,7 +52,7 @@ frame_tool "$FRAME" --site site
 [ "$STATUS" = 0 ] && [ ! -s err ] || fail "--site: status $STATUS: $(cat err)"
 [ "$(ls site | listing)" = "$SITE_FILES" ] || fail "the site holds $(ls site | listing)"
 [ "$(stat -c %a site/* | sort -u)" = 644 ] || fail "modes $(stat -c '%n %a' site/*)"
-for file in index.html orvane-core.wasm LiberationSans-Bold.ttf portada.jpg Quelvaria.pdf; do
+for file in index.html orvane-core.wasm OrvaneSans-Bold.woff2 portada.jpg Quelvaria.pdf; do
     cmp -s "site/$file" "$(ls -d "$ORVANE_BUILD/web-edition/$file" "$ORVANE_BUILD/$file" 2>/dev/null | head -n1)" ||
         fail "site/$file is not the build's"
 done

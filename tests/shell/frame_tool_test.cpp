@@ -135,9 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameTool, WritesTheSurfaceInteriorAndTheWholeWindow)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(frame(0, dir).size(), QSize(663, 663));
+    const QImage surface = frame(0, dir);
+    EXPECT_EQ(surface.size(), QSize(663, 663));
+    // The surface's few colours are written as a palette; the window's photographs cannot be.
+    EXPECT_EQ(surface.format(), QImage::Format_Indexed8);
     const QImage window = frame(652, dir, true);
     ASSERT_EQ(window.size(), QSize(1000, 767));
+    EXPECT_NE(window.format(), QImage::Format_Indexed8);
     // The background's red at tick 652 is round(652 / 3) = 217.
     EXPECT_EQ(window.pixel(40, 400), qRgb(217, 0, 0));
     // The transport never shows in a still: the band it would take is all background.

@@ -67,6 +67,26 @@ TEST(ScaledStill, AtOneAndAHalfTheGridMarksAreAllTwoPixelsWide)
         EXPECT_EQ(runs[i], 2) << "run " << i;
 }
 
+// The surface's still is drawn without the window; the window's own interior, at the device
+// pixel ratio Qt gives its widgets (in 65536ths, cut off), is what it must equal: at whole and
+// exact scales and at ones Qt holds only approximately.
+TEST(ScaledStill, TheSurfaceAloneIsTheWindowsInteriorPixelForPixel)
+{
+    QTemporaryDir dir;
+    for (const char *scale : {"1", "1.3", "1.5", "2.7"}) {
+        const QString name = QString::fromLatin1(scale);
+        const double ratio = name.toDouble();
+        for (const int tick : {0, 152, 652}) {
+            const QImage surface = still(dir, tick, name);
+            const QImage window = still(dir, tick, name, true);
+            const int side = int(std::lround(663 * ratio));
+            ASSERT_EQ(surface.size(), QSize(side, side)) << scale;
+            const QPoint interior(int(std::lround(90 * ratio)), int(std::lround(34 * ratio)));
+            EXPECT_EQ(window.copy(QRect(interior, surface.size())), surface) << "scale " << scale << ", tick " << tick;
+        }
+    }
+}
+
 // The mean difference of the channels of two pictures of one size.
 double meanDifference(const QImage &a, const QImage &b)
 {

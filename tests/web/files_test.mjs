@@ -33,9 +33,10 @@ describe('the page opened as a file', () => {
 });
 
 describe('what the page loads', () => {
-    // The recording (1.49 MB) waits for a gesture; what the page shows first, its fonts and
-    // pictures the most of it, stays within 0.65 MiB.
-    it('is at most 0.65 MiB until the first gesture, which fetches the recording', async () => {
+    // The recording (1.49 MB) waits for a gesture; what the page shows first, its pictures and
+    // the WebAssembly the most of it, its faces cut to the characters it shows, stays within
+    // 0.42 MiB.
+    it('is at most 0.42 MiB until the first gesture, which fetches the recording', async () => {
         const context = await shared.browser.newContext({ viewport: { width: 1000, height: 767 } });
         const page = await context.newPage();
         const loaded = [];
@@ -48,7 +49,7 @@ describe('what the page loads', () => {
         await probe(page);
         await page.waitForLoadState('networkidle');
         const bytes = loaded.reduce((sum, file) => sum + file.bytes, 0);
-        assert.ok(bytes <= 0.65 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
+        assert.ok(bytes <= 0.42 * 1048576, `${bytes} bytes at load: ${JSON.stringify(loaded)}`);
         assert.ok(!loaded.some((file) => file.path === '/orvane.m4a'), JSON.stringify(loaded));
         const fetched = page.waitForResponse((response) => response.url().endsWith('/orvane.m4a'));
         await page.mouse.click(900, 360);

@@ -63,8 +63,8 @@ describe('the page installed and offline', () => {
                 const keys = await (await caches.open('orvane-site')).keys();
                 return keys.map((request) => new URL(request.url).pathname);
             });
-            const wanted = ['/', '/orvane.js', '/window.js', '/orvane-core.js', '/orvane-core.wasm', '/orvane.css',
-                '/LiberationSans-Bold.ttf', '/portada.jpg'];
+            const wanted = ['/', '/orvane.js', '/orvane-core.js', '/orvane-core.wasm', '/orvane.css',
+                '/OrvaneSans-Bold.woff2', '/portada.jpg'];
             let found = [];
             for (let tries = 0; tries < 100; ++tries) {
                 found = await kept();

@@ -48,7 +48,7 @@ export const SECTION_WALKS = [
 
 const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-    '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4', '.ttf': 'font/ttf',
+    '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.m4a': 'audio/mp4', '.ttf': 'font/ttf', '.woff2': 'font/woff2',
     '.webmanifest': 'application/manifest+json',
 };
 

@@ -99,11 +99,12 @@ describe('the window on the page', () => {
         const { page, console } = await open(shared.browser, `${shared.server.url}#tick=0`);
         const faces = await page.evaluate(() => ({
             loaded: [...document.fonts].filter((face) => face.status === 'loaded').map((face) => `${face.family} ${face.weight}`),
-            files: performance.getEntriesByType('resource').filter((entry) => entry.initiatorType === 'css')
+            // Preloaded by index.html, each once: the style sheet's request takes the preload's.
+            files: performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('.woff2'))
                 .map((entry) => entry.name).sort(),
         }));
-        assert.deepEqual(faces.loaded.sort(), ['Liberation Sans Narrow normal', 'Liberation Sans bold']);
-        assert.deepEqual(faces.files, [`${shared.server.url}LiberationSans-Bold.ttf`, `${shared.server.url}LiberationSansNarrow-Regular.ttf`]);
+        assert.deepEqual(faces.loaded.sort(), ['Orvane Sans Narrow normal', 'Orvane Sans bold']);
+        assert.deepEqual(faces.files, [`${shared.server.url}OrvaneSans-Bold.woff2`, `${shared.server.url}OrvaneSansNarrow-Regular.woff2`]);
         const found = await laidOut(page);
         for (const [name, { lines, text, over }] of Object.entries(found)) {
             assert.equal(lines, LINES[name], `${name}: ${JSON.stringify(text)}`);
@@ -113,6 +114,40 @@ describe('the window on the page', () => {
         assert.equal(found.Label6.text, 'Visión artística de este orvane matemático por Tobrin\nQuintrel');
         assert.deepEqual(console, []);
     });
+
+    // The site's faces hold only the characters a page can show; any the page's texts use
+    // beyond them would come from another face. A character the face holds measures the same
+    // whatever follows it in the font list; one it lacks takes the width of each fallback.
+    it('draws every character of its texts, the keys\' help and the transport\'s among them, in its own faces',
+        async () => {
+            const { page, console } = await open(shared.browser, `${shared.server.url}#tick=300`);
+            await page.keyboard.press('F1');
+            await page.mouse.move(400, 300);
+            await page.mouse.move(420, 320);
+            const missing = await page.evaluate(() => {
+                const texts = [document.body.textContent, document.body.innerText,
+                    ...[...document.querySelectorAll('[aria-label], [title]')].flatMap((element) =>
+                        [element.getAttribute('aria-label'), element.getAttribute('title')])];
+                const characters = [...new Set([...texts.join('')])].filter((character) => character.trim());
+                const context = document.createElement('canvas').getContext('2d');
+                const width = (font, character) => {
+                    context.font = font;
+                    return context.measureText(character).width;
+                };
+                const lacking = [];
+                for (const face of ['11px "Orvane Sans Narrow"', 'bold 11px "Orvane Sans"']) {
+                    for (const character of characters) {
+                        if (width(`${face}, monospace`, character) !== width(`${face}, serif`, character))
+                            lacking.push(`${face}: ${character}`);
+                    }
+                }
+                return { lacking, count: characters.length, sample: characters.filter((c) => c > '~').join('') };
+            });
+            assert.deepEqual(missing.lacking, []);
+            // The texts read hold the Spanish captions' letters and the transport's dot.
+            for (const character of 'áíóñ·') assert.ok(missing.sample.includes(character), missing.sample);
+            assert.deepEqual(console, []);
+        });
 
     // How many lines each caption and button shows, as the window shows them: the notice's
     // two halves on its one line, the picture credits on two, Reset under Reiniciar.

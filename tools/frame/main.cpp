@@ -14,6 +14,7 @@
 #include "tools/frame/frame_options.h"
 #include "tools/frame/png_file.h"
 #include "tools/frame/site_export.h"
+#include "tools/frame/surface_still.h"
 #include "tools/frame/vector_still.h"
 #include "tools/frame/video_export.h"
 
@@ -67,6 +68,18 @@ int main(int argc, char *argv[])
         return orvane::writeSite(options.site, options.recording, orvane::programFolder());
     }
 
+    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
+    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
+    // The surface's PNG still is the core's drawing alone: nothing of Qt's application, its
+    // platform or its fonts is started for it.
+    if (!exporting && !options.calls && !vector && !options.window) {
+        QString error;
+        if (!orvane::writePng(orvane::surfaceStill(std::int16_t(options.tick), orvane::exportScale(options)),
+                              options.out, error))
+            return fail(error, orvane::kSystemStatus);
+        return 0;
+    }
+
     qInstallMessageHandler(quietQt);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The still's or export's scale is the offscreen screen's device pixel ratio, whatever the caller's
@@ -81,12 +94,10 @@ int main(int argc, char *argv[])
     int failure = 0;
     const QString folder = orvane::programFolder();
     const QString recording = options.recording.isEmpty() ? orvane::recordingBeside(folder) : options.recording;
-    const bool exporting = !options.video.isEmpty() || !options.frames.isEmpty();
     const bool windowShown = exporting ? !options.surface : options.window;
     std::optional<orvane::WindowPictures> unshown;
     if (!windowShown)
         unshown.emplace(orvane::WindowPictures::none());
-    const bool vector = !options.calls && options.format != orvane::StillFormat::Png;
     // A PNG still is the cycle at its tick as a load there draws it: pixel for pixel what
     // playing up to it draws, for one tick's drawing. The calls and a vector still need the
     // tick's own drawing.
