@@ -17,8 +17,6 @@ export class MediaControls {
         this.wakeLock = wakeLock;
         this.lock = null; // the wake lock held, or the promise of it
         this.playing = false;
-        this.rate = 1;
-        this.tick = 0;
         if (!session) return;
         // A page opened as a file can give no artwork: the session takes web addresses only.
         const artwork = location.protocol === 'file:' ? []
@@ -49,10 +47,9 @@ export class MediaControls {
 
     // The presentation at `tick`, playing or not, or gone (ended, stopped by a document).
     show(tick, playing, gone = false) {
-        this.tick = tick;
         if (this.session) {
             this.session.playbackState = gone ? 'none' : playing ? 'playing' : 'paused';
-            this.session.setPositionState?.({ duration: this.core.cycleLength / 1e6, playbackRate: this.rate,
+            this.session.setPositionState?.({ duration: this.core.cycleLength / 1e6, playbackRate: this.core.rate(),
                 position: this.core.positionOf(tick) / 1e6 });
         }
         if (playing !== this.playing) {
@@ -66,11 +63,6 @@ export class MediaControls {
         if (this.session) this.session.playbackState = 'none';
         this.playing = false;
         this.keepAwake();
-    }
-
-    setRate(rate) {
-        this.rate = rate;
-        this.show(this.tick, this.playing);
     }
 
     // The wake lock held while playing and the page is shown; the browser lets it go when

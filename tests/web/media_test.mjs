@@ -82,6 +82,14 @@ describe('the media controls', () => {
             'play', 'previoustrack', 'seekbackward', 'seekforward', 'seekto', 'stop']);
     });
 
+    it('gives the session the speed the presentation runs at, and each new one', async () => {
+        await start('#tick=300&speed=0.5');
+        assert.deepEqual((await at()).position, { duration: 123.417, playbackRate: 0.5, position: 56.7 });
+        // ] steps 0.5 to 0.75.
+        await page.keyboard.press(']');
+        await page.waitForFunction(() => window.seen.positions.at(-1).playbackRate === 0.75);
+    });
+
     // Each action from a paused tick, as the shared.browser calls its handler, and where it leaves
     // the presentation.
     const ACTIONS = [
