@@ -30,7 +30,7 @@ describe('the seek bar', () => {
     });
 
     it('hidden, shows the tick reached meanwhile once it shows again', async () => {
-        const { page } = await open(browser, `${server.url}#tick=100`);
+        const { page } = await open(shared.browser, `${shared.server.url}#tick=100`);
         assert.ok(!await transportShown(page));
         await page.evaluate(() => { location.hash = 'tick=200'; });
         await page.waitForFunction(() => window.orvane.tick() === 200);
