@@ -39,8 +39,8 @@ NOTICE = """The web page's two faces, OrvaneSansNarrow-Regular.woff2 and OrvaneS
 are modified versions of two fonts of Debian's fonts-liberation package: its sans serif
 narrow regular face and its sans serif bold face, version 1.07.4. Each was reduced to the
 characters of Windows-1252 and the replacement character, renamed in its file names and its
-name table, as the terms below require of a modified version, and stored as WOFF2. The
-glyphs, metrics, hinting and layout tables of those characters are the fonts' own. Their
+name table, as the terms below require of a modified version, and stored as WOFF2; so
+changed on 4 January 2027. The glyphs, metrics, hinting and layout tables of those characters are the fonts' own. Their
 source is the unmodified fonts, in that package, and web/faces.py in orvane's sources, which
 makes these from them.
 
