@@ -256,8 +256,6 @@ void Principal::buildControls()
     connect(transport_, &Transport::seekAsked, this, &Principal::moveTo);
     tabOrder.emplace_back(0, &transport_->playPause());
     tabOrder.emplace_back(0, &transport_->seekBar());
-    keyHelp_ = new KeyHelpPanel(this);
-    keyHelp_->placeOver(Picture1->geometry());
     // The pointer's moves over any control show the transport; the keys act on every one.
     setMouseTracking(true);
     for (QWidget *control : findChildren<QWidget *>()) {
@@ -487,11 +485,25 @@ void Principal::showTransport()
     transport_->showAt(heading(), presentation_.state() == Presentation::State::Running, presentation_.loop());
 }
 
+KeyHelpPanel &Principal::keyHelp()
+{
+    // Not at the start: laying out its rich text takes about as long as the rest of the
+    // window's making, for a panel most runs never show.
+    if (!keyHelp_) {
+        keyHelp_ = new KeyHelpPanel(this);
+        keyHelp_->placeOver(Picture1->geometry());
+        keyHelp_->setMouseTracking(true);
+        keyHelp_->installEventFilter(this);
+    }
+    return *keyHelp_;
+}
+
 void Principal::toggleKeyHelp()
 {
-    keyHelp_->setVisible(!keyHelp_->isVisible());
-    if (keyHelp_->isVisible())
-        keyHelp_->raise();
+    KeyHelpPanel &help = keyHelp();
+    help.setVisible(!help.isVisible());
+    if (help.isVisible())
+        help.raise();
 }
 
 void Principal::stop()
@@ -622,9 +634,9 @@ bool Principal::eventFilter(QObject *watched, QEvent *event)
         revealTransport();
     const std::optional<Key> key = keyFor(*keyEvent);
     const Focus focus = qobject_cast<QAbstractButton *>(watched) ? Focus::OnButton : Focus::Elsewhere;
-    const std::optional<Command> command = !key                    ? std::nullopt
-                                           : keyHelp_->isVisible() ? commandWithHelpShown(*key, focus)
-                                                                   : commandFor(*key, focus);
+    const std::optional<Command> command = !key                                ? std::nullopt
+                                           : keyHelp_ && keyHelp_->isVisible() ? commandWithHelpShown(*key, focus)
+                                                                               : commandFor(*key, focus);
     // Keys the core does not take, or that a focused button takes itself, go on to the control.
     if (!command)
         return QWidget::eventFilter(watched, event);

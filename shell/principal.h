@@ -98,7 +98,8 @@ public:
     QTimer &timer() { return applier_.timer(); }
     QColor backgroundColour() const { return background_; }
     Transport &transport() { return *transport_; }
-    KeyHelpPanel &keyHelp() { return *keyHelp_; }
+    // Made when first asked for.
+    KeyHelpPanel &keyHelp();
     bool ended() const { return ended_; }
     // Every later surface operation is also handed to this one (nullptr detaches).
     void attachRecorder(Surface *recorder) { tee_.attach(recorder); }

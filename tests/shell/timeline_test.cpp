@@ -247,6 +247,24 @@ TEST_F(Timeline, QuestionMarkAndF1ShowEveryKeyEscapeOrQuestionMarkCloseIt)
     EXPECT_EQ(endStatuses, QList<int>{0}) << "with no help shown Escape is Exit";
 }
 
+// Laid out at the start, the help's rich text held tick 0 back by about 10 ms; made on the
+// first ask, it still shows the transport under the pointer as every control does.
+TEST_F(Timeline, TheKeysHelpIsMadeWhenFirstAskedFor)
+{
+    EXPECT_EQ(window->findChild<KeyHelpPanel *>(), nullptr);
+    key(Qt::Key_F1);
+    auto *help = window->findChild<KeyHelpPanel *>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help, &window->keyHelp()) << "made once";
+    EXPECT_FALSE(transport().isVisible());
+    pointerMovesOver(help);
+    EXPECT_TRUE(transport().isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(endStatuses.isEmpty()) << "Escape closed the help, not the program";
+}
+
 // The mouse leaves Space alone: a click presses the button, the focus stays on the surface.
 TEST_F(Timeline, AfterAClickOnResetSpacePauses)
 {
