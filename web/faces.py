@@ -37,7 +37,7 @@ CHANGED = ("A subset of the face its copyright names, reduced to the characters 
 
 NOTICE = """The web page's two faces, OrvaneSansNarrow-Regular.woff2 and OrvaneSans-Bold.woff2,
 are modified versions of two fonts of Debian's fonts-liberation package: its sans serif
-narrow regular face and its sans serif bold face, version 1.07.4. Each was reduced to the
+narrow regular face and its sans serif bold face, {version}. Each was reduced to the
 characters of Windows-1252 and the replacement character, renamed in its file names and its
 name table, as the terms below require of a modified version, and stored as WOFF2; so
 changed on 4 January 2027. The glyphs, metrics, hinting and layout tables of those characters are the fonts' own. Their
@@ -75,15 +75,21 @@ def main(out, copyright_file, font_dir):
     options.name_languages = ["*"]
     options.flavor = "woff2"
     options.drop_tables += ["FFTM"]
+    versions = []
     for source, target, family, style, postscript in FACES:
-        font = TTFont(Path(font_dir) / source)
+        # The face's own date kept, not the build's, so that each build makes the same bytes.
+        font = TTFont(Path(font_dir) / source, recalcTimestamp=False)
+        # The notice names the version the fonts themselves give ("Version 1.07.4").
+        version = font["name"].getDebugName(5).lower()
+        if version not in versions:
+            versions.append(version)
         subsetter = subset.Subsetter(options)
         subsetter.populate(unicodes=CHARACTERS)
         subsetter.subset(font)
         renamed(font, family, style, postscript)
         font.flavor = "woff2"
         font.save(out / target, reorderTables=False)
-    (out / "faces-copyright.txt").write_text(NOTICE + Path(copyright_file).read_text(encoding="utf-8"),
+    (out / "faces-copyright.txt").write_text(NOTICE.format(version=" and ".join(versions)) + Path(copyright_file).read_text(encoding="utf-8"),
                                              encoding="utf-8")
 
 

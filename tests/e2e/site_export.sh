@@ -187,4 +187,16 @@ for options in "--site x --tick 3" "--site x --frames y" "--recording take.flac 
     frame_tool "$FRAME" $options
     [ "$STATUS" = 2 ] && [ ! -e x ] || fail "$options: status $STATUS: $(cat err)"
 done
+
+# The page's faces are the same bytes whenever the build makes them, their notice naming the
+# version the fonts give.
+for made in faces-early faces-late; do
+    /usr/bin/python3 "$ORVANE_SOURCE/web/faces.py" "$made" /usr/share/doc/fonts-liberation/copyright \
+        /usr/share/fonts/truetype/liberation || fail "faces.py: status $?"
+    sleep 1.1
+done
+diff -r faces-early faces-late >/dev/null || fail "the faces made a second later differ"
+version=$(/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont; print(TTFont(sys.argv[1])["name"].getDebugName(5).lower())' \
+    /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf)
+grep -q "bold face, $version\. Each" faces-early/faces-copyright.txt || fail "the faces' notice does not name $version"
 note "all good"
